@@ -1,0 +1,30 @@
+# Thin wrapper over CMake presets: `make run` and `make test` install what is missing, configure
+# once, build, then run or test. Override PRESET=asan to use the sanitizer build.
+PRESET ?= release
+BUILD_DIR := build/$(PRESET)
+
+.PHONY: all deps build run test bench clean
+
+all: build
+
+deps:
+	@scripts/install-deps.sh
+
+$(BUILD_DIR)/CMakeCache.txt: | deps
+	cmake --preset $(PRESET)
+
+build: deps $(BUILD_DIR)/CMakeCache.txt
+	cmake --build --preset $(PRESET)
+
+run: build
+	@scripts/run.sh $(BUILD_DIR)
+
+test: build
+	ctest --preset $(PRESET)
+
+bench: PRESET = release
+bench: build
+	$(BUILD_DIR)/bench/cipher_bench
+
+clean:
+	rm -rf build

@@ -1,0 +1,266 @@
+#include "Unit_Quorvel.h"
+
+#include <cstring>
+
+#include "DesTables.h"
+
+namespace Unit_Quorvel {
+
+// --- Prepared constant tables ---
+
+namespace {
+
+// RoundKeyIndex: PC-2 with the key schedule's rotations folded in. After i iterations C and D
+// have each been rotated left by s_i places, so bit p of C_i D_i is bit p + s_i (within its
+// 28-bit half, wrapping round) of C0 D0, which KeyBits holds unrotated.
+constexpr std::array<Bits<48>, 17> MakeRoundKeyIndex() {
+    std::array<Bits<48>, 17> table{};
+    int shifts = 0;  // s_i
+    for (int i = 1; i <= 16; ++i) {
+        shifts += DesTables::LeftShifts[i];
+        for (int j = 1; j <= 48; ++j) {
+            const int p = DesTables::PC2[j];
+            table[i][j] = p <= 28 ? (p - 1 + shifts) % 28 + 1 : (p - 29 + shifts) % 28 + 29;
+        }
+    }
+    return table;
+}
+
+// SBoxBits: each S-box split into four one-bit tables, v = row * 16 + column.
+constexpr SBoxTable MakeSBoxBits() {
+    SBoxTable table{};
+    for (int k = 1; k <= 4; ++k)
+        for (int s = 1; s <= 8; ++s)
+            for (int v = 0; v < 64; ++v)
+                table[k][s][v] = (DesTables::S[s][v / 16][v % 16] >> (4 - k)) & 1;
+    return table;
+}
+
+}  // namespace
+
+alignas(64) constexpr std::array<Bits<48>, 17> RoundKeyIndex = MakeRoundKeyIndex();
+alignas(64) constexpr SBoxTable SBoxBits = MakeSBoxBits();
+
+// --- Module-wide work storage: zero at start, overwritten by every call ---
+
+namespace {
+
+alignas(64) Subkeys SubkeyTable{};
+alignas(64) Bits<56> KeyBits{};  // C0 (1..28) and D0 (29..56), never rotated
+alignas(64) Bits<32> LeftHalf{};
+alignas(64) Bits<32> RightHalf{};
+alignas(64) Bits<32> NewRight{};  // where the next round's right half is built
+
+// Bit n (1..64) of a block: bit 7 - (n - 1) % 8 of byte (n - 1) / 8.
+template <int n>
+[[gnu::always_inline]] inline std::uint8_t BitOf(const Block& block) {
+    static_assert(1 <= n && n <= 64);
+    return (block[(n - 1) / 8] >> (7 - (n - 1) % 8)) & 1;
+}
+
+// One row of a permutation table, written out: to[first + i] <- bit Positions[i] of the block.
+template <int... Positions, std::size_t Size>
+[[gnu::always_inline]] inline void Gather(std::array<std::uint8_t, Size>& to, int first, const Block& block) {
+    int k = first;
+    ((to[k++] = BitOf<Positions>(block)), ...);
+}
+
+// Pre-output bit t (1..64) of R16 L16.
+template <int t>
+[[gnu::always_inline]] inline unsigned PreOutputBit() {
+    if constexpr (t <= 32) return RightHalf[t];
+    else return LeftHalf[t - 32];
+}
+
+// One output byte from eight pre-output bits, the first one its top bit.
+template <int... Positions>
+[[gnu::always_inline]] inline std::uint8_t Pack() {
+    unsigned byte = 0;
+    ((byte = byte << 1 | PreOutputBit<Positions>()), ...);
+    return static_cast<std::uint8_t>(byte);
+}
+
+// Where P puts S-box output bit `bit` (1..32): the q with P(q) = bit.
+constexpr int PlaceAfterP(int bit) {
+    for (int q = 1; q <= 32; ++q)
+        if (DesTables::P[q] == bit) return q;
+    return 0;
+}
+
+// Output bit k of S-box s, moved by P to its place q and XORed with the left half there.
+template <int s, int k>
+[[gnu::always_inline]] inline void StoreSBoxBit(unsigned v) {
+    constexpr int q = PlaceAfterP(4 * (s - 1) + k);
+    NewRight[q] = SBoxBits[k][s][v] ^ LeftHalf[q];
+}
+
+// S-box s of one round: six input bits x_m = K[6(s-1) + m] XOR RightHalf[E(6(s-1) + m)].
+template <int s>
+[[gnu::always_inline]] inline void SBoxStep(const Bits<48>& K) {
+    using DesTables::E;
+    constexpr int m = 6 * (s - 1);
+    const unsigned x1 = K[m + 1] ^ RightHalf[E[m + 1]];
+    const unsigned x2 = K[m + 2] ^ RightHalf[E[m + 2]];
+    const unsigned x3 = K[m + 3] ^ RightHalf[E[m + 3]];
+    const unsigned x4 = K[m + 4] ^ RightHalf[E[m + 4]];
+    const unsigned x5 = K[m + 5] ^ RightHalf[E[m + 5]];
+    const unsigned x6 = K[m + 6] ^ RightHalf[E[m + 6]];
+    const unsigned v = 32 * x1 + 16 * x6 + 8 * x2 + 4 * x3 + 2 * x4 + x5;  // row x1 x6, column x2..x5
+    StoreSBoxBit<s, 1>(v);
+    StoreSBoxBit<s, 2>(v);
+    StoreSBoxBit<s, 3>(v);
+    StoreSBoxBit<s, 4>(v);
+}
+
+}  // namespace
+
+// --- DES block cipher ---
+
+void BuildSubkeys(const KeyBlock& key, std::uint8_t direction) {
+    // PC-1, as the standard prints it: KeyBits[k] <- key bit PC-1(k).
+    Gather<57, 49, 41, 33, 25, 17,  9>(KeyBits,  1, key);
+    Gather< 1, 58, 50, 42, 34, 26, 18>(KeyBits,  8, key);
+    Gather<10,  2, 59, 51, 43, 35, 27>(KeyBits, 15, key);
+    Gather<19, 11,  3, 60, 52, 44, 36>(KeyBits, 22, key);
+    Gather<63, 55, 47, 39, 31, 23, 15>(KeyBits, 29, key);
+    Gather< 7, 62, 54, 46, 38, 30, 22>(KeyBits, 36, key);
+    Gather<14,  6, 61, 53, 45, 37, 29>(KeyBits, 43, key);
+    Gather<21, 13,  5, 28, 20, 12,  4>(KeyBits, 50, key);
+
+    for (int i = 1; i <= 16; ++i) {
+        Bits<48>& slot = SubkeyTable[direction == 0 ? 17 - i : i];
+        for (int j = 1; j <= 48; ++j) slot[j] = KeyBits[RoundKeyIndex[i][j]];
+    }
+}
+
+void CipherBlock(const Block& in, Block& out) {
+    // IP, as the standard prints it: LeftHalf[k] <- bit IP(k), RightHalf[k] <- bit IP(32 + k).
+    // The input is wholly read here and the output written only at the end, so they may overlap.
+    Gather<58, 50, 42, 34, 26, 18, 10, 2>(LeftHalf,   1, in);
+    Gather<60, 52, 44, 36, 28, 20, 12, 4>(LeftHalf,   9, in);
+    Gather<62, 54, 46, 38, 30, 22, 14, 6>(LeftHalf,  17, in);
+    Gather<64, 56, 48, 40, 32, 24, 16, 8>(LeftHalf,  25, in);
+    Gather<57, 49, 41, 33, 25, 17,  9, 1>(RightHalf,  1, in);
+    Gather<59, 51, 43, 35, 27, 19, 11, 3>(RightHalf,  9, in);
+    Gather<61, 53, 45, 37, 29, 21, 13, 5>(RightHalf, 17, in);
+    Gather<63, 55, 47, 39, 31, 23, 15, 7>(RightHalf, 25, in);
+
+    for (int r = 1; r <= 16; ++r) {
+        const Bits<48>& K = SubkeyTable[r];
+        SBoxStep<1>(K);
+        SBoxStep<2>(K);
+        SBoxStep<3>(K);
+        SBoxStep<4>(K);
+        SBoxStep<5>(K);
+        SBoxStep<6>(K);
+        SBoxStep<7>(K);
+        SBoxStep<8>(K);
+        LeftHalf = RightHalf;
+        RightHalf = NewRight;
+    }
+
+    // IP^-1 over R16 L16, as the standard prints it: output bit n <- pre-output bit IP^-1(n).
+    out[0] = Pack<40,  8, 48, 16, 56, 24, 64, 32>();
+    out[1] = Pack<39,  7, 47, 15, 55, 23, 63, 31>();
+    out[2] = Pack<38,  6, 46, 14, 54, 22, 62, 30>();
+    out[3] = Pack<37,  5, 45, 13, 53, 21, 61, 29>();
+    out[4] = Pack<36,  4, 44, 12, 52, 20, 60, 28>();
+    out[5] = Pack<35,  3, 43, 11, 51, 19, 59, 27>();
+    out[6] = Pack<34,  2, 42, 10, 50, 18, 58, 26>();
+    out[7] = Pack<33,  1, 41,  9, 49, 17, 57, 25>();
+}
+
+const Subkeys& SubkeyTableView() { return SubkeyTable; }
+
+// --- Hex text layer ---
+
+namespace {
+
+// Two uppercase digits for each byte value, high digit first.
+constexpr std::array<std::array<char, 2>, 256> MakeHexPairs() {
+    constexpr char digits[] = "0123456789ABCDEF";
+    std::array<std::array<char, 2>, 256> pairs{};
+    for (int b = 0; b < 256; ++b) pairs[b] = {digits[b >> 4], digits[b & 15]};
+    return pairs;
+}
+constexpr auto HexPairs = MakeHexPairs();
+
+// The value of a hex digit in either case, or NotHex.
+constexpr std::uint8_t NotHex = 0xFF;
+constexpr std::array<std::uint8_t, 256> MakeHexValues() {
+    std::array<std::uint8_t, 256> values{};
+    values.fill(NotHex);
+    for (int c = '0'; c <= '9'; ++c) values[c] = c - '0';
+    for (int c = 'A'; c <= 'F'; ++c) values[c] = c - 'A' + 10;
+    for (int c = 'a'; c <= 'f'; ++c) values[c] = c - 'a' + 10;
+    return values;
+}
+constexpr auto HexValues = MakeHexValues();
+
+std::uint8_t HexValue(char c) { return HexValues[static_cast<unsigned char>(c)]; }
+
+}  // namespace
+
+KeyBlock FoldKey(std::string_view keyText) {
+    KeyBlock slots{};
+    for (std::size_t j = 1; j <= keyText.size(); ++j)
+        slots[j % 8] += static_cast<std::uint8_t>(keyText[j - 1]);
+    return slots;
+}
+
+std::string EncryptToHex(std::string_view text, std::string_view keyText) {
+    BuildSubkeys(FoldKey(keyText), 1);
+
+    const std::size_t blocks = text.empty() ? 1 : (text.size() + 7) / 8;
+    std::string hex(16 * blocks, '\0');
+    char* digits = hex.data();
+    for (std::size_t b = 0; b < blocks; ++b) {
+        Block block{};  // ECB, last block zero-filled
+        const std::size_t start = 8 * b;
+        text.copy(reinterpret_cast<char*>(block.data()), 8, start < text.size() ? start : text.size());
+        CipherBlock(block, block);
+        for (std::uint8_t byte : block) {
+            *digits++ = HexPairs[byte][0];
+            *digits++ = HexPairs[byte][1];
+        }
+    }
+    return hex;
+}
+
+std::string DecryptFromHex(std::string_view hexText, std::string_view keyText) noexcept {
+    try {
+        BuildSubkeys(FoldKey(keyText), 0);
+        if (hexText.empty()) return {};
+
+        // Every pair is read, since one bad pair anywhere empties the result; deciphering stops
+        // at the first zero byte, as everything behind it is cut anyway.
+        std::string text;
+        text.reserve((hexText.size() + 1) / 2);
+        bool cut = false;
+        Block block{};
+        std::size_t filled = 0;
+        for (std::size_t p = 0; p < hexText.size(); p += 2) {
+            const bool lone = p + 1 == hexText.size();  // an odd last digit is a byte of its own
+            const std::uint8_t high = HexValue(hexText[p]);
+            const std::uint8_t low = lone ? 0 : HexValue(hexText[p + 1]);
+            if (high == NotHex || low == NotHex) return {};
+            block[filled++] = lone ? high : static_cast<std::uint8_t>(high << 4 | low);
+            if (filled < 8 && p + 2 < hexText.size()) continue;
+
+            if (!cut) {
+                CipherBlock(block, block);
+                const auto* bytes = reinterpret_cast<const char*>(block.data());
+                const auto* zero = static_cast<const char*>(std::memchr(bytes, 0, 8));
+                text.append(bytes, zero ? zero - bytes : 8);
+                cut = zero != nullptr;
+            }
+            block = {};  // a short last block is zero-filled
+            filled = 0;
+        }
+        return text;
+    } catch (...) {
+        return {};
+    }
+}
+
+}  // namespace Unit_Quorvel

@@ -1,0 +1,76 @@
+// Cross-checks against an independent DES: OpenSSL's libcrypto, on random keys, blocks and texts.
+// The seed is printed with every failure, so a failing case can be replayed.
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+
+#include "HexBytes.h"
+#include "OpenSslDes.h"
+#include "Unit_Quorvel.h"
+
+namespace {
+
+using namespace Unit_Quorvel;
+using HexBytes::ToHex;
+
+class OpenSslPeer : public testing::Test {
+protected:
+    static constexpr std::uint64_t Seed = 20261215;
+    std::mt19937_64 random{Seed};
+
+    template <std::size_t N>
+    std::array<std::uint8_t, N> RandomBytes() {
+        std::array<std::uint8_t, N> bytes;
+        for (auto& byte : bytes) byte = static_cast<std::uint8_t>(random());
+        return bytes;
+    }
+
+    std::string RandomText(std::size_t maxLength) {
+        std::string text(random() % (maxLength + 1), '\0');
+        for (auto& c : text) c = static_cast<char>(random());
+        return text;
+    }
+};
+
+TEST_F(OpenSslPeer, BlocksAgreeBothWays) {
+    SCOPED_TRACE(testing::Message() << "seed " << Seed);
+    for (int i = 0; i < 20000; ++i) {
+        const KeyBlock key = RandomBytes<8>();
+        const Block block = RandomBytes<8>();
+        const OpenSslDes::Cipher peer(key);
+        Block out{};
+        BuildSubkeys(key, 1);
+        CipherBlock(block, out);
+        ASSERT_EQ(out, peer.Encrypt(block)) << "encrypt, key " << ToHex(key) << " block " << ToHex(block);
+        BuildSubkeys(key, 0);
+        CipherBlock(block, out);
+        ASSERT_EQ(out, peer.Decrypt(block)) << "decrypt, key " << ToHex(key) << " block " << ToHex(block);
+    }
+}
+
+TEST_F(OpenSslPeer, TextsAgreeThroughEcbWithZeroFill) {
+    SCOPED_TRACE(testing::Message() << "seed " << Seed);
+    for (int i = 0; i < 3000; ++i) {
+        const std::string text = RandomText(100);
+        const std::string key = RandomText(20);
+        const OpenSslDes::Cipher peer(FoldKey(key));
+        const std::string hex = EncryptToHex(text, key);
+        ASSERT_EQ(hex, ToHex(peer.EncryptZeroFilled(text))) << "case " << i;
+        // Decrypting gives the text up to its first zero byte, as OpenSSL's decryption does.
+        ASSERT_EQ(DecryptFromHex(hex, key), text.substr(0, text.find('\0'))) << "case " << i;
+    }
+}
+
+TEST_F(OpenSslPeer, DecryptsForeignCiphertext) {
+    // Random ciphertext of any length, as another tool might send: decrypted and cut alike.
+    SCOPED_TRACE(testing::Message() << "seed " << Seed);
+    for (int i = 0; i < 3000; ++i) {
+        const std::string cipher = RandomText(64) + "x";  // at least one byte
+        const std::string key = RandomText(12);
+        const OpenSslDes::Cipher peer(FoldKey(key));
+        ASSERT_EQ(DecryptFromHex(ToHex(cipher), key), peer.DecryptCut(cipher)) << "case " << i;
+    }
+}
+
+}  // namespace
