@@ -1,5 +1,7 @@
 #include "Unit_Quorvel.h"
 
+#include <algorithm>
+#include <bit>
 #include <cstring>
 
 #include "DesTables.h"
@@ -80,6 +82,12 @@ template <int... Positions>
     return static_cast<std::uint8_t>(byte);
 }
 
+// Whole-array copy of entries 1..32 as wide moves. Leaving the unused entry 0 out keeps every
+// four-entry group that a round reads as one word inside one of the two 16-byte stores.
+[[gnu::always_inline]] inline void CopyBits(Bits<32>& to, const Bits<32>& from) {
+    std::memcpy(&to[1], &from[1], 32);
+}
+
 // Where P puts S-box output bit `bit` (1..32): the q with P(q) = bit.
 constexpr int PlaceAfterP(int bit) {
     for (int q = 1; q <= 32; ++q)
@@ -94,18 +102,57 @@ template <int s, int k>
     NewRight[q] = SBoxBits[k][s][v] ^ LeftHalf[q];
 }
 
-// S-box s of one round: six input bits x_m = K[6(s-1) + m] XOR RightHalf[E(6(s-1) + m)].
+// The six-bit S-box index v = 32 x1 + 16 x6 + 8 x2 + 4 x3 + 2 x4 + x5 (row x1 x6, column
+// x2 x3 x4 x5), where S-box s reads x_i = K[m + i] XOR RightHalf[E(m + i)], m = 6(s - 1).
+//
+// Except where E wraps round (x1 of S1, x6 of S8), the entries of K and of RightHalf that an
+// S-box reads stand in the same order in both arrays. So eight neighbouring entries of each are
+// loaded as one word and XORed at once, the wanted lanes are masked, and one multiply adds each
+// lane, weighted by its place in v, into the word's top byte: every lane is 0 or 1, so no sum
+// carries. A wrapped-round bit is added on its own.
+template <int s>
+struct SBoxIndex {
+    static constexpr int m = 6 * (s - 1);
+    static constexpr int weight[7] = {0, 32, 8, 4, 2, 1, 16};  // of x1..x6 in v
+    // The two windows: RightHalf[rightFirst..+7] and K[keyFirst..+7], x2 in the same lane of both.
+    static constexpr int rightFirst = std::min(DesTables::E[m + 2] - 1, 32 - 7);
+    static constexpr int keyFirst = (m + 2) - (DesTables::E[m + 2] - rightFirst);
+
+    static constexpr int Lane(int i) { return DesTables::E[m + i] - rightFirst; }
+    static constexpr bool InWindow(int i) { return 0 <= Lane(i) && Lane(i) < 8 && m + i - keyFirst == Lane(i); }
+    static constexpr int ByteOf(int lane) { return std::endian::native == std::endian::little ? lane : 7 - lane; }
+
+    static constexpr std::uint64_t Spread(bool gather) {
+        std::uint64_t word = 0;
+        for (int i = 1; i <= 6; ++i) {
+            if (!InWindow(i)) continue;
+            if (gather) word |= std::uint64_t(weight[i]) << 8 * (7 - ByteOf(Lane(i)));
+            else word |= std::uint64_t{0xFF} << 8 * ByteOf(Lane(i));
+        }
+        return word;
+    }
+    static constexpr std::uint64_t mask = Spread(false);
+    static constexpr std::uint64_t gather = Spread(true);
+
+    template <int i>
+    [[gnu::always_inline]] static unsigned WrappedBit(const Bits<48>& K) {
+        if constexpr (InWindow(i)) return 0;
+        else return (K[m + i] ^ RightHalf[DesTables::E[m + i]]) * weight[i];
+    }
+
+    [[gnu::always_inline]] static unsigned Of(const Bits<48>& K) {
+        std::uint64_t keyWord, rightWord;
+        std::memcpy(&keyWord, &K[keyFirst], 8);
+        std::memcpy(&rightWord, &RightHalf[rightFirst], 8);
+        const auto v = static_cast<unsigned>(((keyWord ^ rightWord) & mask) * gather >> 56);
+        return v | WrappedBit<1>(K) | WrappedBit<6>(K);
+    }
+};
+
+// One S-box of a round: its index, then its four output bits stored where P puts them.
 template <int s>
 [[gnu::always_inline]] inline void SBoxStep(const Bits<48>& K) {
-    using DesTables::E;
-    constexpr int m = 6 * (s - 1);
-    const unsigned x1 = K[m + 1] ^ RightHalf[E[m + 1]];
-    const unsigned x2 = K[m + 2] ^ RightHalf[E[m + 2]];
-    const unsigned x3 = K[m + 3] ^ RightHalf[E[m + 3]];
-    const unsigned x4 = K[m + 4] ^ RightHalf[E[m + 4]];
-    const unsigned x5 = K[m + 5] ^ RightHalf[E[m + 5]];
-    const unsigned x6 = K[m + 6] ^ RightHalf[E[m + 6]];
-    const unsigned v = 32 * x1 + 16 * x6 + 8 * x2 + 4 * x3 + 2 * x4 + x5;  // row x1 x6, column x2..x5
+    const unsigned v = SBoxIndex<s>::Of(K);
     StoreSBoxBit<s, 1>(v);
     StoreSBoxBit<s, 2>(v);
     StoreSBoxBit<s, 3>(v);
@@ -155,8 +202,8 @@ void CipherBlock(const Block& in, Block& out) {
         SBoxStep<6>(K);
         SBoxStep<7>(K);
         SBoxStep<8>(K);
-        LeftHalf = RightHalf;
-        RightHalf = NewRight;
+        CopyBits(LeftHalf, RightHalf);
+        CopyBits(RightHalf, NewRight);
     }
 
     // IP^-1 over R16 L16, as the standard prints it: output bit n <- pre-output bit IP^-1(n).
