@@ -3,7 +3,7 @@
 PRESET ?= release
 BUILD_DIR := build/$(PRESET)
 
-.PHONY: all deps build run test bench clean
+.PHONY: all deps build run test bench fuzz clean
 
 all: build
 
@@ -25,6 +25,13 @@ test: build
 bench: PRESET = release
 bench: build
 	$(BUILD_DIR)/bench/cipher_bench
+	$(BUILD_DIR)/bench/window_bench
+
+# Each fuzz target for FUZZ_SECONDS, on a copy of its seeds in build/fuzz.
+FUZZ_SECONDS ?= 60
+fuzz:
+	@scripts/install-deps.sh --with-fuzz
+	scripts/fuzz.sh $(FUZZ_SECONDS)
 
 clean:
 	rm -rf build

@@ -1,0 +1,13 @@
+// The start-up sequence of the program, after the application object exists: the application
+// title and icon, the main window Form1 built from its design (FormCreate runs), then shown.
+#pragma once
+
+#include <memory>
+
+#include "TApplication.h"
+#include "Unit1.h"
+
+inline constexpr char16_t ApplicationTitle[] = u"Quorvel字符串加密解密器";
+
+// Returns the window, which the caller keeps until the event loop has ended.
+std::unique_ptr<TForm1> StartUp(TApplication& application);

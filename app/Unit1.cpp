@@ -1,0 +1,141 @@
+#include "Unit1.h"
+
+#include <QFontMetrics>
+#include <QResizeEvent>
+#include <QScreen>
+#include <string>
+
+#include "CodePage.h"
+#include "TSkinData.h"
+#include "Unit_Quorvel.h"
+#include "WebLinkSettings.h"
+#include "WebLinks.h"
+
+TForm1* Form1 = nullptr;
+
+namespace {
+
+// Places and sizes of the design hold for a window font 13 pixels high.
+constexpr int DesignTextHeight = 13;
+
+// Box text (UTF-16) <-> ANSI text, in the code page in force for the whole run.
+std::string ToAnsi(const QString& text) {
+    return CodePage::ToAnsi({reinterpret_cast<const char16_t*>(text.utf16()), static_cast<std::size_t>(text.size())});
+}
+
+QString FromAnsi(const std::string& bytes) {
+    const std::u16string text = CodePage::FromAnsi(bytes);
+    return QString(reinterpret_cast<const QChar*>(text.data()), static_cast<qsizetype>(text.size()));
+}
+
+QRect Scaled(const QRect& r, double by) {
+    return QRect(qRound(r.x() * by), qRound(r.y() * by), qRound(r.width() * by), qRound(r.height() * by));
+}
+
+}  // namespace
+
+TForm1::TForm1(QWidget* parent) : QWidget(parent) {
+    setupUi(this);
+    // Title bar with system menu, minimize and maximize boxes. On Windows the thin dialog border
+    // keeps the edges from being dragged while maximizing still works.
+    setWindowFlags(Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
+                   Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint);
+    SetUpFonts();
+    ScaleToFont();
+    setMinimumSize(size());
+
+    connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(Button1); });
+    connect(Button2, &QPushButton::clicked, this, [this] { Button2Click(Button2); });
+    connect(Button3, &QPushButton::clicked, this, [this] { Button3Click(Button3); });
+    connect(Button4, &QPushButton::clicked, this, [this] { Button4Click(Button4); });
+    connect(Label9, &TLabel::Click, this, [this] { Label9Click(Label9); });
+
+    SetUpSkin();
+    Button1->setFocus();  // the first stop of the focus order
+    FormCreate(this);
+}
+
+void TForm1::SetUpFonts() {
+    // "Tahoma" 11 pixels high; where it is missing, the nearest installed font, then a CJK font
+    // for the Chinese captions.
+    QFont windowFont;
+    windowFont.setFamilies({"Tahoma", "Verdana", "DejaVu Sans", "WenQuanYi Micro Hei", "Noto Sans CJK SC"});
+    windowFont.setPixelSize(11);
+    setFont(windowFont);
+
+    // The advertising label: "宋体" 13 pixels high, purple, sized to its caption.
+    QFont adFont;
+    adFont.setFamilies({"宋体", "SimSun", "NSimSun", "WenQuanYi Micro Hei", "Noto Sans CJK SC"});
+    adFont.setPixelSize(13);
+    Label9->setFont(adFont);
+    QPalette purple = Label9->palette();
+    purple.setColor(QPalette::WindowText, QColor(128, 0, 128));
+    Label9->setPalette(purple);
+    Label9->adjustSize();
+}
+
+// Scales every place and size when the window font is not 13 pixels high, as at design time.
+void TForm1::ScaleToFont() {
+    scale_ = double(QFontMetrics(font()).height()) / DesignTextHeight;
+    if (qFuzzyCompare(scale_, 1.0)) return;
+    for (QWidget* control : findChildren<QWidget*>()) control->setGeometry(Scaled(control->geometry(), scale_));
+    resize(qRound(width() * scale_), qRound(height() * scale_));
+}
+
+void TForm1::SetUpSkin() {
+    // Every setting but Active is the component's default: the main window's skin for every
+    // window of the program, all twenty kinds of control, DisableTag 99, no skin file, the
+    // compiled-in skin as its stream.
+    SkinData1 = new TSkinData(this);
+    SkinData1->setActive(true);
+}
+
+// The three groups are docked to the top: they follow the window's width, their heights stay.
+// Each text box fills its group inside a 2-pixel margin, below the group's 15-pixel caption.
+void TForm1::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    for (QGroupBox* group : {GroupBox3, GroupBox1, GroupBox2})
+        group->setGeometry(0, group->y(), width(), group->height());
+    const int margin = qRound(2 * scale_), caption = qRound(15 * scale_);
+    for (TMemo* memo : {Memo1, Memo2})
+        memo->setGeometry(margin, caption, width() - 2 * margin, memo->parentWidget()->height() - caption - margin);
+}
+
+void TForm1::showEvent(QShowEvent* event) {
+    if (!shown_) {  // first shown: centred on the desktop
+        shown_ = true;
+        if (QScreen* desktop = screen()) move(desktop->availableGeometry().center() - rect().center());
+    }
+    QWidget::showEvent(event);
+}
+
+void TForm1::FormCreate(QObject*) { setWindowTitle(windowTitle() + Edit_SoftVer->text()); }
+
+// Encrypt: the content box's text under the key, as hex text into the result box.
+void TForm1::Button1Click(QObject*) {
+    Memo2->Clear();
+    const std::string key = ToAnsi(Edit1->text());
+    const std::string text = ToAnsi(Memo1->Text());
+    const std::string hex = Unit_Quorvel::EncryptToHex(text, key);
+    Memo2->SetText(FromAnsi(hex));
+}
+
+// Decrypt: the result box's hex text under the key, as text into the content box. Hex text that
+// can't be read leaves the content box empty.
+void TForm1::Button2Click(QObject*) {
+    Memo1->Clear();
+    const std::string key = ToAnsi(Edit1->text());
+    const std::string hex = ToAnsi(Memo2->Text());
+    const std::string text = Unit_Quorvel::DecryptFromHex(hex, key);
+    Memo1->SetText(FromAnsi(text));
+}
+
+void TForm1::Button3Click(QObject*) { close(); }
+
+void TForm1::Label9Click(QObject*) {
+    WebLinks::Open(WebLinks::Address(WebLinkSettings::SiteHost, Edit_SoftVer->text()), this);
+}
+
+void TForm1::Button4Click(QObject*) {
+    WebLinks::Open(WebLinks::Address(WebLinkSettings::UpdateHost, Edit_SoftVer->text()), this);
+}

@@ -1,0 +1,51 @@
+// The main window TForm1 and the program-wide Form1.
+//
+// How the program fits together: Project1 (main) sets up the application object (TApplication)
+// and builds Form1. The window's controls come from its design, Unit1.ui; its handlers turn
+// clicks into commands. Encrypt and decrypt convert the boxes' UTF-16 text to ANSI text
+// (CodePage) and call the text cipher (Unit_Quorvel); the update button and the advertising
+// label open web pages (WebLinks). SkinData1 (TSkinData) draws the whole application.
+#pragma once
+
+#include <QWidget>
+
+#include "ui_Unit1.h"
+
+class TSkinData;
+
+// The controls of the design are members of Ui::TForm1, with the design's names:
+//   GroupBox3 — content group, holding Memo1 — content box (text to encrypt, or decrypted text)
+//   GroupBox1 — key group, holding Label1 — key caption, Edit1 — key box (masked),
+//               Button1 — encrypt button, Button2 — decrypt button
+//   GroupBox2 — result group, holding Memo2 — result box (hex text)
+//   Button3 — exit button, Button4 — update button, Label9 — advertising label,
+//   Edit_SoftVer — hidden version box, the one place the version text is held
+class TForm1 : public QWidget, private Ui::TForm1 {
+    Q_OBJECT
+public:
+    explicit TForm1(QWidget* parent = nullptr);
+
+    TSkinData* SkinData1;  // SkinData1 — the skin component, drawing every window of the program
+
+    // Handlers, one per event; Sender is the control that raised it.
+    void FormCreate(QObject* Sender);
+    void Button1Click(QObject* Sender);  // encrypt
+    void Button2Click(QObject* Sender);  // decrypt
+    void Button3Click(QObject* Sender);  // exit
+    void Label9Click(QObject* Sender);   // advertised site
+    void Button4Click(QObject* Sender);  // update page
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void SetUpFonts();
+    void ScaleToFont();
+    void SetUpSkin();
+
+    double scale_ = 1.0;  // window font's text height over the design's 13 pixels
+    bool shown_ = false;
+};
+
+extern TForm1* Form1;  // the one main window

@@ -1,0 +1,29 @@
+#include "WebLinks.h"
+
+#include <QWidget>
+
+#ifdef _WIN32
+#include <windows.h>
+#include <shellapi.h>
+#else
+#include <QDesktopServices>
+#include <QUrl>
+#endif
+
+namespace WebLinks {
+
+QString Address(const QString& host, const QString& versionText) {
+    return QStringLiteral("http://") + host + QStringLiteral("/?qq=Quorvel") + versionText;
+}
+
+void Open(const QString& address, QWidget* owner) {
+#ifdef _WIN32
+    ShellExecuteW(reinterpret_cast<HWND>(owner->winId()), nullptr, reinterpret_cast<LPCWSTR>(address.utf16()),
+                  nullptr, nullptr, SW_SHOWNORMAL);
+#else
+    Q_UNUSED(owner);
+    QDesktopServices::openUrl(QUrl(address, QUrl::TolerantMode));
+#endif
+}
+
+}  // namespace WebLinks

@@ -1,0 +1,51 @@
+// Conversions between UTF-16 text (what the text boxes hold) and ANSI text (the bytes of the text in
+// a Windows ANSI code page, which is what the text cipher works on). No Qt here, so that command-line
+// programs can share it.
+//
+// On Windows the code page is the system's ANSI code page and the conversions are the system's own,
+// which decide for themselves what becomes of characters and bytes that don't convert. Elsewhere there
+// is no system ANSI code page: the Windows ANSI code page of the user's locale stands in for it, and
+// glibc's iconv converts, with the replacement rules given at ToAnsi and FromAnsi.
+//
+// The conversions keep no state between calls (away from Windows, each opens its own iconv
+// converter), so they may run on several threads at once.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace CodePage {
+
+constexpr unsigned Utf8 = 65001;
+
+// The code page in force and why it was chosen, both fixed at the first call for the whole run.
+unsigned Active();
+std::string ActiveReason();  // e.g. "Windows ANSI code page", "from locale zh_CN.UTF-8 (LANG)"
+
+// A code page and the reason for choosing it, in words for the user.
+struct Choice {
+    unsigned codePage;
+    std::string reason;
+};
+
+// Windows' ANSI code page for a POSIX locale name "language[_TERRITORY][.codeset][@modifier]", such
+// as "zh_TW.UTF-8" or "sr_RS@latin". The codeset plays no part, and the locale need not be installed.
+// "C", "POSIX", "" and every language without an ANSI code page of its own give 1252.
+unsigned ForLocale(std::string_view posixLocaleName);
+
+// The stand-in for the system's ANSI code page, from the locale variables as getenv gives them
+// (null or empty when unset): the first set one of LC_ALL, LC_CTYPE and LANG decides.
+Choice ForEnvironment(const char* lcAll, const char* lcCtype, const char* lang);
+
+// UTF-16 text -> ANSI text. A character that the code page lacks becomes one "?" (a surrogate pair is
+// one character; a lone surrogate is a character no code page has). A NUL character stays a zero byte.
+// Throws std::invalid_argument for a code page it can't convert (see below).
+std::string ToAnsi(std::u16string_view text, unsigned codePage = Active());
+
+// ANSI text -> UTF-16 text. Each byte that can't be read becomes one U+FFFD and reading goes on at the
+// next byte, so an ASCII byte after a broken lead byte is never lost. Throws std::invalid_argument for
+// a code page it can't convert: away from Windows, any but 874, 932, 936, 949, 950, 1250 to 1258 and
+// 65001 (UTF-8); on Windows, any that Windows lacks.
+std::u16string FromAnsi(std::string_view bytes, unsigned codePage = Active());
+
+}  // namespace CodePage

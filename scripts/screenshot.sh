@@ -1,0 +1,20 @@
+#!/usr/bin/env bash
+# Starts the real window program under a virtual X display (Xvfb) and saves a screenshot.
+# Usage: scripts/screenshot.sh [output.png] [build-folder]
+set -euo pipefail
+output=${1:-docs/screenshot.png}
+build_dir=${2:-build/release}
+program="$build_dir/app/quorvel"
+[ -x "$program" ] || { echo "Build first ($program is missing): make" >&2; exit 1; }
+for tool in xvfb-run import; do
+  command -v "$tool" >/dev/null || { echo "Needs $tool: scripts/install-deps.sh --with-screenshot" >&2; exit 1; }
+done
+
+mkdir -p "$(dirname "$output")"
+xvfb-run -a -s "-screen 0 800x600x24" bash -c '
+  "$1" & program=$!
+  sleep "${SHOT_DELAY:-2}"
+  import -window root -crop 560x430+120+85 +repage "$2"
+  kill $program
+' _ "$program" "$output"
+echo "Saved $output"
