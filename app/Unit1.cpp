@@ -117,7 +117,7 @@ void TForm1::Button1Click(QObject*) {
     const std::string key = ToAnsi(Edit1->text());
     const std::string text = ToAnsi(Memo1->Text());
     const std::string hex = Unit_Quorvel::EncryptToHex(text, key);
-    Memo2->SetText(FromAnsi(hex));
+    Memo2->SetText(QString::fromLatin1(hex));  // hex digits are ASCII, alike in every ANSI code page
 }
 
 // Decrypt: the result box's hex text under the key, as text into the content box. Hex text that

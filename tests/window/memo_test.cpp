@@ -1,0 +1,129 @@
+// The text box: CR LF line breaks whatever the platform, undoable replacement, and the folding of
+// very long lines, which must never show in the text read, copied or pasted.
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QMimeData>
+#include <QTest>
+#include <QTextBlock>
+
+#include "TMemo.h"
+
+class MemoTest : public QObject {
+    Q_OBJECT
+
+    // A line of the given length that shows where each character came from.
+    static QString LongLine(int length, char16_t first = u'a') {
+        QString line(length, Qt::Uninitialized);
+        for (int i = 0; i < length; ++i) line[i] = QChar(char16_t(first + i % 26));
+        return line;
+    }
+
+private slots:
+    void readsWhatWasSet_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("read");
+        QTest::newRow("empty") << "" << "";
+        QTest::newRow("one line") << "abc" << "abc";
+        QTest::newRow("CR LF kept") << "a\r\nb\r\n" << "a\r\nb\r\n";
+        QTest::newRow("empty lines") << "\r\n\r\n" << "\r\n\r\n";
+        QTest::newRow("lone LF breaks a line") << "a\nb" << "a\r\nb";
+        QTest::newRow("lone CR breaks a line") << "a\rb" << "a\r\nb";
+        QTest::newRow("no-break space and tab kept") << "a\u00A0b\tc" << "a\u00A0b\tc";
+        QTest::newRow("surrogate pair") << "x\U0001F600y" << "x\U0001F600y";
+        const QString fold = LongLine(TMemo::FoldLength);
+        QTest::newRow("exactly one fold long") << fold << fold;
+        QTest::newRow("one past a fold") << fold + "z" << fold + "z";
+        QTest::newRow("long lines between short ones")
+            << "head\r\n" + LongLine(3 * TMemo::FoldLength + 5) + "\r\ntail\r\n" + LongLine(TMemo::FoldLength + 1, u'A')
+            << "head\r\n" + LongLine(3 * TMemo::FoldLength + 5) + "\r\ntail\r\n" + LongLine(TMemo::FoldLength + 1, u'A');
+        QString pairAtFold = LongLine(TMemo::FoldLength - 1) + QString::fromUtf16(u"\U0001F600") + "end";
+        QTest::newRow("surrogate pair across a fold") << pairAtFold << pairAtFold;
+    }
+    void readsWhatWasSet() {
+        QFETCH(QString, text);
+        QFETCH(QString, read);
+        TMemo memo;
+        memo.SetText(text);
+        QCOMPARE(memo.Text(), read);
+    }
+
+    void longLinesAreHeldInPieces() {
+        TMemo memo;
+        memo.SetText(LongLine(10 * TMemo::FoldLength));
+        QCOMPARE(memo.document()->blockCount(), 10);
+        for (QTextBlock block = memo.document()->begin(); block.isValid(); block = block.next())
+            QVERIFY(block.length() - 1 <= TMemo::FoldLength);
+    }
+
+    void replacingIsOneUndoStep() {
+        TMemo memo;
+        memo.SetText("first");
+        memo.SetText("second");
+        memo.undo();
+        QCOMPARE(memo.Text(), QStringLiteral("first"));
+
+        memo.Clear();
+        memo.SetText("after clearing");
+        memo.undo();  // the clearing and the new text go back together
+        QCOMPARE(memo.Text(), QStringLiteral("first"));
+        memo.redo();
+        QCOMPARE(memo.Text(), QStringLiteral("after clearing"));
+    }
+
+    void undoRestoresFoldedLines() {
+        TMemo memo;
+        const QString hex = LongLine(5 * TMemo::FoldLength + 3);
+        memo.SetText(hex);
+        memo.SetText("short");
+        memo.undo();
+        QCOMPARE(memo.Text(), hex);
+    }
+
+    void copyingASelectionJoinsThePieces() {
+        TMemo memo;
+        const QString line = LongLine(3 * TMemo::FoldLength);
+        memo.SetText("x\r\n" + line + "\r\ny");
+        QTextCursor cursor = memo.textCursor();
+        cursor.setPosition(1);  // from the end of "x" ...
+        cursor.setPosition(memo.document()->characterCount() - 2, QTextCursor::KeepAnchor);  // ... to before "y"
+        memo.setTextCursor(cursor);
+        memo.copy();
+        QCOMPARE(QGuiApplication::clipboard()->text(), "\n" + line + "\n");
+    }
+
+    void pastingFoldsAndKeepsTheText() {
+        TMemo memo;
+        memo.SetText(LongLine(2 * TMemo::FoldLength + 10, u'A'));  // the caret goes into a continuing piece
+        QTextCursor cursor = memo.textCursor();
+        cursor.setPosition(TMemo::FoldLength + 5);
+        memo.setTextCursor(cursor);
+        const QString pasted = "p\r\n" + LongLine(2 * TMemo::FoldLength) + "\r\nq";
+        QGuiApplication::clipboard()->setText(pasted);
+        memo.paste();
+        const QString before = LongLine(2 * TMemo::FoldLength + 10, u'A');
+        // Positions count the folds as characters: the caret stood 4 characters into the second piece.
+        const int at = TMemo::FoldLength + 4;
+        QCOMPARE(memo.Text(), before.left(at) + "p\r\n" + LongLine(2 * TMemo::FoldLength) + "\r\nq" + before.mid(at));
+    }
+
+    void enterStartsALineOfItsOwn() {
+        TMemo memo;
+        const QString line = LongLine(2 * TMemo::FoldLength);
+        memo.SetText(line);
+        QTextCursor cursor = memo.textCursor();
+        cursor.setPosition(TMemo::FoldLength + 1 + 10);  // 10 characters into the second piece
+        memo.setTextCursor(cursor);
+        QTest::keyClick(&memo, Qt::Key_Return, Qt::ShiftModifier);
+        QCOMPARE(memo.Text(), line.left(TMemo::FoldLength + 10) + "\r\n" + line.mid(TMemo::FoldLength + 10));
+        memo.undo();
+        QCOMPARE(memo.Text(), line);
+    }
+
+    void tabMovesTheFocusOn() {
+        TMemo memo;
+        QVERIFY(memo.tabChangesFocus());
+    }
+};
+
+QTEST_MAIN(MemoTest)
+#include "memo_test.moc"

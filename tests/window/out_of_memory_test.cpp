@@ -1,0 +1,78 @@
+// Running out of memory in the middle of a command: the error box shows, the program goes on,
+// and the content box keeps what it held. Memory runs out on purpose here: this test program
+// replaces operator new with one that fails every allocation from a chosen size up.
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <atomic>
+#include <cstdlib>
+#include <new>
+
+#include "StartUp.h"
+#include "TMemo.h"
+
+namespace {
+std::atomic<std::size_t> FailFromSize{SIZE_MAX};
+}  // namespace
+
+void* operator new(std::size_t size) {
+    if (size >= FailFromSize) throw std::bad_alloc();
+    if (void* memory = std::malloc(size ? size : 1)) return memory;
+    throw std::bad_alloc();
+}
+void* operator new[](std::size_t size) { return ::operator new(size); }
+void operator delete(void* memory) noexcept { std::free(memory); }
+void operator delete[](void* memory) noexcept { std::free(memory); }
+void operator delete(void* memory, std::size_t) noexcept { std::free(memory); }
+void operator delete[](void* memory, std::size_t) noexcept { std::free(memory); }
+
+class OutOfMemoryTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void encryptRunningOutOfMemoryShowsTheErrorAndKeepsTheText() {
+        const auto form = StartUp(*static_cast<TApplication*>(qApp));
+        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+        auto* content = form->findChild<TMemo*>("Memo1");
+        auto* result = form->findChild<TMemo*>("Memo2");
+        auto* encrypt = form->findChild<QPushButton*>("Button1");
+        const QString text = QString(1 << 20, QChar(u'q')) + "\r\nlast line";
+        content->SetText(text);
+        form->findChild<QLineEdit*>("Edit1")->setText("key");
+
+        QString caption, message;
+        QTimer closer;  // answers the error box once it is up, and lets memory be had again
+        connect(&closer, &QTimer::timeout, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box) return;
+            FailFromSize = SIZE_MAX;
+            caption = box->windowTitle();
+            message = box->text();
+            box->accept();
+            closer.stop();
+        });
+        closer.start(10);
+        FailFromSize = 512 * 1024;  // the text's ANSI copy needs 1 MiB
+        QTest::mouseClick(encrypt, Qt::LeftButton);
+        FailFromSize = SIZE_MAX;
+
+        QCOMPARE(caption, QStringLiteral("Quorvel字符串加密解密器"));
+        QCOMPARE(message, QStringLiteral("Out of memory"));
+        QCOMPARE(content->Text(), text);
+        QCOMPARE(result->Text(), QString());  // emptied first, as the command begins
+        QVERIFY(form->isVisible());
+
+        QTest::mouseClick(encrypt, Qt::LeftButton);  // and the program goes on working
+        QCOMPARE(result->Text().size(), 16 * ((text.size() + 7) / 8));
+    }
+};
+
+int main(int argc, char** argv) {
+    TApplication application(argc, argv);
+    OutOfMemoryTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "out_of_memory_test.moc"
