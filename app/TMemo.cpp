@@ -157,6 +157,22 @@ void TMemo::keyPressEvent(QKeyEvent* event) {
         ensureCursorVisible();
         return;
     }
+    // Between two pieces of a folded line there is nothing to delete: Backspace and Delete take
+    // the character beyond the fold instead.
+    QTextCursor cursor = textCursor();
+    if (!isReadOnly() && !cursor.hasSelection() && event->modifiers() == Qt::NoModifier) {
+        const bool backAcrossFold = event->key() == Qt::Key_Backspace && cursor.atBlockStart() &&
+                                    Continues(cursor.block()) && cursor.block().previous().length() > 1;
+        const bool forwardAcrossFold = event->key() == Qt::Key_Delete && cursor.atBlockEnd() &&
+                                       Continues(cursor.block().next()) && cursor.block().next().length() > 1;
+        if (backAcrossFold || forwardAcrossFold) {
+            cursor.movePosition(backAcrossFold ? QTextCursor::PreviousCharacter : QTextCursor::NextCharacter);
+            if (backAcrossFold) cursor.deletePreviousChar();
+            else cursor.deleteChar();
+            setTextCursor(cursor);
+            return;
+        }
+    }
     QPlainTextEdit::keyPressEvent(event);
 }
 

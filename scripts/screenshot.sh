@@ -14,7 +14,7 @@ mkdir -p "$(dirname "$output")"
 xvfb-run -a -s "-screen 0 800x600x24" bash -c '
   "$1" & program=$!
   sleep "${SHOT_DELAY:-2}"
-  import -window root -crop 560x430+120+85 +repage "$2"
+  import -window root -trim +repage "$2"  # the bare X screen around the window is black
   kill $program
 ' _ "$program" "$output"
 echo "Saved $output"

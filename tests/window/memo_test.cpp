@@ -119,6 +119,23 @@ private slots:
         QCOMPARE(memo.Text(), line);
     }
 
+    void backspaceAndDeleteAtAFoldTakeACharacter() {
+        TMemo memo;
+        const QString line = LongLine(2 * TMemo::FoldLength);
+        memo.SetText(line);
+        QTextCursor cursor = memo.textCursor();
+        cursor.setPosition(TMemo::FoldLength + 1);  // the start of the second piece
+        memo.setTextCursor(cursor);
+        QTest::keyClick(&memo, Qt::Key_Backspace);
+        QCOMPARE(memo.Text(), line.left(TMemo::FoldLength - 1) + line.mid(TMemo::FoldLength));
+
+        memo.SetText(line);
+        cursor.setPosition(TMemo::FoldLength);  // the end of the first piece
+        memo.setTextCursor(cursor);
+        QTest::keyClick(&memo, Qt::Key_Delete);
+        QCOMPARE(memo.Text(), line.left(TMemo::FoldLength) + line.mid(TMemo::FoldLength + 1));
+    }
+
     void tabMovesTheFocusOn() {
         TMemo memo;
         QVERIFY(memo.tabChangesFocus());
