@@ -3,7 +3,7 @@
 PRESET ?= release
 BUILD_DIR := build/$(PRESET)
 
-.PHONY: all deps build run test bench fuzz clean
+.PHONY: all deps build run test bench fuzz package clean
 
 all: build
 
@@ -26,6 +26,11 @@ bench: PRESET = release
 bench: build
 	$(BUILD_DIR)/bench/cipher_bench
 	$(BUILD_DIR)/bench/window_bench
+
+# The Debian package quorvel_<version>_<arch>.deb, from the release build, in build/release.
+package: PRESET = release
+package: build
+	cmake --build --preset $(PRESET) --target package
 
 # Each fuzz target for FUZZ_SECONDS, on a copy of its seeds in build/fuzz.
 FUZZ_SECONDS ?= 60

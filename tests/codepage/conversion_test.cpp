@@ -154,6 +154,9 @@ const UnreadableCase UnreadableCases[] = {
     {950, "FF", u"\uFFFD"},
     {949, "A2E8", u"\uFFFD"},  // glibc's UHC stops only after this bad pair
     {949, "41A2E842", u"A\uFFFDB"},
+    {949, "A2E8A2E8", u"\uFFFD\uFFFD"},
+    {949, "A2E881", u"\uFFFD\uFFFD"},  // a bad byte right after the bad pair counts too
+    {949, "A2E8FF41", u"\uFFFD\uFFFDA"},
     {1252, "418142", u"A\uFFFDB"},  // a hole in Windows' table
     {1258, "6181", u"a\uFFFD"},     // the letter held back for an accent comes first
     {1255, "E081", u"א\uFFFD"},

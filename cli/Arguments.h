@@ -1,0 +1,29 @@
+// The command line: a command, options before or after it, and at most one input file.
+#pragma once
+
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace QuorvelCli {
+
+enum class Command { Encrypt, Decrypt, ShowCodePage, Help, Version };
+
+struct Options {
+    Command command = Command::Help;
+    std::optional<std::string> inputPath;   // none, or "-": standard input
+    std::optional<std::string> outputPath;  // none: standard output
+    std::optional<std::string> keyFile;
+    std::optional<std::string> keyVariable;
+    bool emptyKeyAllowed = false;
+    std::optional<unsigned> codePage;  // from --code-page; none: the one in force
+    std::string codePageName;          // as given to --code-page
+    bool bytes = false;                // no conversions at all
+    bool progress = false;
+};
+
+// The arguments after the program name. Throws UsageError for a command line that is wrong.
+Options ParseArguments(std::span<const std::string_view> arguments);
+
+}  // namespace QuorvelCli

@@ -1,0 +1,28 @@
+// The two ways a run fails, by exit status: 1 for a failure while working (a file that can't be
+// read, bad hex), 2 for a command line that is wrong.
+#pragma once
+
+#include <stdexcept>
+#include <string>
+
+namespace QuorvelCli {
+
+class Failure : public std::runtime_error {
+public:
+    explicit Failure(const std::string& message, int exitStatus = 1)
+        : std::runtime_error(message), exitStatus_(exitStatus) {}
+    int ExitStatus() const { return exitStatus_; }
+
+private:
+    int exitStatus_;
+};
+
+class UsageError : public Failure {
+public:
+    explicit UsageError(const std::string& message) : Failure(message, 2) {}
+};
+
+// A failed system call: "<what>: <strerror(errno)>".
+[[noreturn]] void ThrowSystemError(const std::string& what);
+
+}  // namespace QuorvelCli

@@ -1,0 +1,30 @@
+// The input: a file, or standard input for none or "-".
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+
+namespace QuorvelCli {
+
+class Input {
+public:
+    explicit Input(const std::optional<std::string>& path);
+    ~Input();
+    Input(const Input&) = delete;
+    Input& operator=(const Input&) = delete;
+
+    // Fills `buffer` as far as the input goes; fewer bytes only at the end.
+    std::size_t Read(std::span<char> buffer);
+    std::optional<std::uint64_t> Size() const { return size_; }  // known for regular files
+    const std::string& Name() const { return name_; }
+
+private:
+    int fd_;
+    bool owned_;
+    std::string name_;
+    std::optional<std::uint64_t> size_;
+};
+
+}  // namespace QuorvelCli

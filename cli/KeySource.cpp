@@ -1,0 +1,126 @@
+#include "KeySource.h"
+
+#include <fcntl.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+
+#include "Errors.h"
+#include "Interruption.h"
+
+namespace QuorvelCli {
+namespace {
+
+// Far beyond any real key; keeps the buffer fixed (see Secret).
+constexpr std::size_t MaxKeySize = 1 << 20;
+
+class FileDescriptor {
+public:
+    explicit FileDescriptor(int fd) : fd_(fd) {}
+    ~FileDescriptor() {
+        if (fd_ >= 0) close(fd_);
+    }
+    FileDescriptor(const FileDescriptor&) = delete;
+    FileDescriptor& operator=(const FileDescriptor&) = delete;
+    int Get() const { return fd_; }
+
+private:
+    int fd_;
+};
+
+// Reads into the secret until end of file, or up to and without a line feed when `oneLine` (a
+// terminal in canonical mode gives one line per read).
+void ReadInto(Secret& key, int fd, bool oneLine, const std::string& what) {
+    char piece[4096];
+    for (bool done = false; !done;) {
+        const ssize_t got = read(fd, piece, sizeof piece);
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) ThrowSystemError(what);
+        done = got == 0;
+        for (ssize_t i = 0; i < got && !done; ++i) {
+            if (oneLine && piece[i] == '\n') {
+                done = true;
+            } else if (key.Size() < key.Capacity()) {
+                key.Append(piece[i]);
+            } else {
+                explicit_bzero(piece, sizeof piece);
+                throw Failure(what + ": the key is longer than 1 MiB");
+            }
+        }
+    }
+    explicit_bzero(piece, sizeof piece);
+}
+
+void DropLineBreak(Secret& key) {
+    const std::string_view bytes = key.View();
+    if (bytes.ends_with("\r\n")) key.DropBack(2);
+    else if (bytes.ends_with('\n')) key.DropBack(1);
+}
+
+Secret FromVariable(const std::string& name) {
+    const char* value = std::getenv(name.c_str());
+    if (value == nullptr) throw Failure("environment variable " + name + " is not set");
+    Secret key(std::string_view(value).size());
+    for (const char* c = value; *c != '\0'; ++c) key.Append(*c);
+    return key;
+}
+
+// One line typed on the terminal with echo off; the terminal is set back even when interrupted.
+Secret Prompt(int tty, std::string_view prompt) {
+    termios saved{};
+    if (tcgetattr(tty, &saved) != 0) ThrowSystemError("/dev/tty");
+    termios silent = saved;
+    silent.c_lflag &= ~static_cast<tcflag_t>(ECHO);
+    silent.c_lflag |= ECHONL;
+    RestoreTerminalOnSignal(tty, saved);
+    (void)!write(tty, prompt.data(), prompt.size());
+    if (tcsetattr(tty, TCSAFLUSH, &silent) != 0) ThrowSystemError("/dev/tty");
+    Secret key(MaxKeySize);
+    try {
+        ReadInto(key, tty, true, "/dev/tty");
+    } catch (...) {
+        tcsetattr(tty, TCSAFLUSH, &saved);
+        throw;
+    }
+    tcsetattr(tty, TCSAFLUSH, &saved);
+    ForgetTerminal();
+    if (key.View().ends_with('\r')) key.DropBack(1);
+    return key;
+}
+
+Secret FromTerminal(bool confirm) {
+    const FileDescriptor tty(open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC));
+    if (tty.Get() < 0) ThrowSystemError("can't ask for the key: /dev/tty");
+    Secret key = Prompt(tty.Get(), "Key: ");
+    if (confirm && Prompt(tty.Get(), "Key again: ").View() != key.View()) throw Failure("the keys differ");
+    return key;
+}
+
+Secret FromSource(const Options& options, bool standardInputIsTerminal) {
+    if (options.keyFile) return ReadKeyFile(*options.keyFile);
+    if (options.keyVariable) return FromVariable(*options.keyVariable);
+    if (standardInputIsTerminal) return FromTerminal(options.command == Command::Encrypt);
+    throw UsageError("no key: give --key-file or --key-env when standard input is not a terminal");
+}
+
+}  // namespace
+
+Secret ReadKeyFile(const std::string& path) {
+    const FileDescriptor file(open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    if (file.Get() < 0) ThrowSystemError(path);
+    Secret key(MaxKeySize);
+    ReadInto(key, file.Get(), false, path);
+    DropLineBreak(key);
+    return key;
+}
+
+Secret ReadKey(const Options& options, bool standardInputIsTerminal) {
+    Secret key = FromSource(options, standardInputIsTerminal);
+    if (key.Size() == 0 && !options.emptyKeyAllowed)
+        throw UsageError("the key is empty; give --empty-key to use an empty key");
+    return key;
+}
+
+}  // namespace QuorvelCli

@@ -1,0 +1,17 @@
+// Where the key comes from: a file, an environment variable, or a prompt on the terminal. Never
+// the command line, which other users can read.
+#pragma once
+
+#include "Arguments.h"
+#include "Secret.h"
+
+namespace QuorvelCli {
+
+// The key's bytes as the user gave them, before any conversion. Throws UsageError when no source
+// can be used or the key is empty without --empty-key, Failure when the source can't be read.
+Secret ReadKey(const Options& options, bool standardInputIsTerminal);
+
+// The bytes of a key file: all of it but ONE trailing line break ("\n" or "\r\n").
+Secret ReadKeyFile(const std::string& path);
+
+}  // namespace QuorvelCli

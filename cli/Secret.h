@@ -1,0 +1,41 @@
+// Bytes of a key, wiped when they are dropped. The buffer is sized once and never grows, so no
+// copy is left behind in freed memory.
+#pragma once
+
+#include <string.h>  // explicit_bzero
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace QuorvelCli {
+
+class Secret {
+public:
+    explicit Secret(std::size_t capacity) { bytes_.reserve(capacity); }
+    explicit Secret(std::string&& bytes) : bytes_(std::move(bytes)) {}
+    ~Secret() { Wipe(bytes_); }
+    Secret(Secret&& other) noexcept : bytes_(std::move(other.bytes_)) {}
+    Secret(const Secret&) = delete;
+    Secret& operator=(const Secret&) = delete;
+    Secret& operator=(Secret&&) = delete;
+
+    std::string_view View() const { return bytes_; }
+    std::size_t Capacity() const { return bytes_.capacity(); }
+    std::size_t Size() const { return bytes_.size(); }
+    void Append(char byte) { bytes_.push_back(byte); }  // within the capacity
+    void DropBack(std::size_t count) {
+        explicit_bzero(bytes_.data() + bytes_.size() - count, count);
+        bytes_.resize(bytes_.size() - count);
+    }
+
+    template <typename Unit>
+    static void Wipe(std::basic_string<Unit>& text) {
+        explicit_bzero(text.data(), text.capacity() * sizeof(Unit));
+    }
+
+private:
+    std::string bytes_;
+};
+
+}  // namespace QuorvelCli

@@ -1,0 +1,115 @@
+// quorvel-cli: the window's encrypt and decrypt commands for files and pipes.
+#include <unistd.h>
+
+#include <cstdio>
+#include <new>
+#include <vector>
+
+#include "Arguments.h"
+#include "CodePage.h"
+#include "Errors.h"
+#include "KeySource.h"
+#include "QuorvelVersion.h"
+#include "Streams.h"
+
+namespace QuorvelCli {
+namespace {
+
+constexpr char HelpText[] = R"(Usage: quorvel-cli encrypt [OPTION]... [FILE]
+  or:  quorvel-cli decrypt [OPTION]... [FILE]
+  or:  quorvel-cli code-page [--code-page NAME]
+Encrypt text to DES hex (ECB, last block zero-filled) or decrypt such hex, exactly as the
+Quorvel window does. FILE is read, or standard input when it is missing or "-".
+
+  -o, --output FILE     write FILE (replaced only once the whole result is ready)
+                        instead of standard output
+      --key-file FILE   the key is FILE's bytes, less one trailing line break
+      --key-env NAME    the key is the value of environment variable NAME
+      --empty-key       allow an empty key
+      --code-page NAME  the ANSI code page of the text: a number (936, 1252, 65001)
+                        or a name (GBK, windows-1252, UTF-8, ...)
+      --bytes           take and give the bytes as they are: no code page, no
+                        line-break conversion
+      --progress        show progress on standard error
+  -h, --help            show this help and exit
+      --version         show the version and exit
+
+Without --key-file or --key-env the key is asked for on the terminal.
+Text is read in the terminal's encoding, its line breaks become CR LF as in the
+window's text boxes, and it is converted to the code page in force
+(see 'quorvel-cli code-page'); decryption converts back, with LF line breaks.
+
+Exit status: 0 done, 1 failed (unreadable file, bad hex), 2 wrong command line.
+)";
+
+void ShowCodePage(const Options& options) {
+    if (options.codePage)
+        std::printf("code page %u: chosen on the command line (--code-page %s)\n", *options.codePage,
+                    options.codePageName.c_str());
+    else
+        std::printf("code page %u: %s\n", CodePage::Active(), CodePage::ActiveReason().c_str());
+    std::printf("terminal encoding: %s\n", TerminalEncoding().c_str());
+}
+
+void EncryptOrDecrypt(const Options& options) {
+    const bool encrypt = options.command == Command::Encrypt;
+    const std::string terminal = TerminalEncoding();
+    const unsigned codePage = options.codePage.value_or(CodePage::Active());
+
+    Input input(options.inputPath);  // a missing file fails before the key is asked for
+    const Secret typedKey = ReadKey(options, isatty(STDIN_FILENO) == 1);
+    const Secret key(options.bytes ? std::string(typedKey.View()) : KeyToAnsi(typedKey.View(), terminal, codePage));
+
+    const auto conversion = options.bytes ? Unconverted()
+                            : encrypt     ? TextToAnsi(terminal, codePage)
+                                          : AnsiToText(codePage, terminal);
+    const auto output = options.outputPath ? FileOutput(*options.outputPath)
+                        : encrypt          ? StreamedStandardOutput()
+                                           : HeldStandardOutput();
+    Progress progress(options.progress, isatty(STDERR_FILENO) == 1, input.Size());
+    if (encrypt) Encrypt(input, *conversion, key.View(), *output, progress);
+    else Decrypt(input, *conversion, key.View(), *output, progress);
+    output->Commit();
+}
+
+void Run(const Options& options) {
+    switch (options.command) {
+        case Command::Help:
+            std::fputs(HelpText, stdout);
+            break;
+        case Command::Version:
+            std::printf("quorvel-cli %s\n", QuorvelVersion::Text);
+            break;
+        case Command::ShowCodePage:
+            ShowCodePage(options);
+            break;
+        case Command::Encrypt:
+        case Command::Decrypt:
+            EncryptOrDecrypt(options);
+            break;
+    }
+    if (std::fflush(stdout) != 0) ThrowSystemError("standard output");
+}
+
+}  // namespace
+}  // namespace QuorvelCli
+
+int main(int argc, char** argv) {
+    using namespace QuorvelCli;
+    const std::vector<std::string_view> arguments(argv + 1, argv + argc);
+    try {
+        Run(ParseArguments(arguments));
+        return 0;
+    } catch (const UsageError& error) {
+        std::fprintf(stderr, "quorvel-cli: %s\nTry 'quorvel-cli --help'.\n", error.what());
+        return error.ExitStatus();
+    } catch (const Failure& error) {
+        std::fprintf(stderr, "quorvel-cli: %s\n", error.what());
+        return error.ExitStatus();
+    } catch (const std::bad_alloc&) {
+        std::fputs("quorvel-cli: out of memory\n", stderr);
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "quorvel-cli: %s\n", error.what());
+    }
+    return 1;
+}

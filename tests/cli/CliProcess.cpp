@@ -1,0 +1,111 @@
+#include "CliProcess.h"
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+#include <thread>
+
+namespace CliProcess {
+namespace {
+
+std::vector<char*> Pointers(const std::vector<std::string>& strings) {
+    std::vector<char*> pointers;
+    for (const std::string& s : strings) pointers.push_back(const_cast<char*>(s.c_str()));
+    pointers.push_back(nullptr);
+    return pointers;
+}
+
+void Check(int result, const char* what) {
+    if (result != 0) throw std::runtime_error(std::string(what) + " failed");
+}
+
+}  // namespace
+
+Result Start(const Run& run) {
+    const TemporaryFolder folder;
+    const std::string inPath = folder.Write("stdin", run.input);
+    const std::string outPath = folder.Path() / "stdout", errPath = folder.Path() / "stderr";
+
+    int inPipe[2] = {-1, -1};
+    posix_spawn_file_actions_t actions;
+    Check(posix_spawn_file_actions_init(&actions), "posix_spawn_file_actions_init");
+    if (run.feed == Feed::Pipe) {
+        Check(pipe2(inPipe, O_CLOEXEC), "pipe2");
+        Check(posix_spawn_file_actions_adddup2(&actions, inPipe[0], STDIN_FILENO), "adddup2");
+    } else {
+        Check(posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, inPath.c_str(), O_RDONLY, 0), "addopen");
+    }
+    Check(posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, outPath.c_str(), O_WRONLY | O_CREAT, 0600),
+          "addopen");
+    Check(posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errPath.c_str(), O_WRONLY | O_CREAT, 0600),
+          "addopen");
+    Check(posix_spawn_file_actions_addchdir_np(&actions, run.workingFolder.c_str()), "addchdir");
+
+    // The test ignores SIGPIPE, for a program that stops reading early; the program must not.
+    std::signal(SIGPIPE, SIG_IGN);
+    posix_spawnattr_t attributes;
+    Check(posix_spawnattr_init(&attributes), "posix_spawnattr_init");
+    sigset_t defaults;
+    sigemptyset(&defaults);
+    sigaddset(&defaults, SIGPIPE);
+    Check(posix_spawnattr_setsigdefault(&attributes, &defaults), "setsigdefault");
+    Check(posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF), "setflags");
+
+    pid_t pid = 0;
+    const auto argv = Pointers(run.arguments);
+    const auto envp = Pointers(run.environment);
+    const int spawned = posix_spawn(&pid, argv[0], &actions, &attributes, argv.data(), envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    posix_spawnattr_destroy(&attributes);
+    if (spawned != 0) throw std::runtime_error("can't start " + run.arguments[0]);
+
+    if (run.feed == Feed::Pipe) {
+        close(inPipe[0]);
+        std::thread writer([&] {
+            std::string_view rest = run.input;
+            while (!rest.empty()) {
+                const ssize_t written = write(inPipe[1], rest.data(), rest.size());
+                if (written <= 0) break;
+                rest.remove_prefix(static_cast<std::size_t>(written));
+            }
+            close(inPipe[1]);
+        });
+        writer.join();
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadFile(outPath), ReadFile(errPath)};
+}
+
+TemporaryFolder::TemporaryFolder() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "quorvel-cli-test-XXXXXX").string();
+    if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
+    path_ = pattern;
+}
+
+TemporaryFolder::~TemporaryFolder() {
+    std::error_code ignored;
+    std::filesystem::remove_all(path_, ignored);
+}
+
+std::filesystem::path TemporaryFolder::Write(const std::string& name, const std::string& bytes) const {
+    const auto path = path_ / name;
+    std::ofstream(path, std::ios::binary) << bytes;
+    return path;
+}
+
+std::string ReadFile(const std::filesystem::path& path) {
+    std::ifstream file(path, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << file.rdbuf();
+    return bytes.str();
+}
+
+}  // namespace CliProcess

@@ -1,0 +1,92 @@
+// The hex reader: which characters it takes, skips and stops at, and where it says it stopped,
+// whatever the pieces the text comes in.
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+
+#include "HexReader.h"
+
+namespace {
+
+using QuorvelCli::BadCharacter;
+using QuorvelCli::Describe;
+using QuorvelCli::HexReader;
+
+struct Reading {
+    std::string digits;
+    std::optional<BadCharacter> bad;
+};
+
+Reading ReadInPieces(std::string_view text, std::size_t pieceSize) {
+    HexReader reader;
+    Reading reading;
+    for (std::size_t at = 0; at < text.size(); at += pieceSize)
+        if (!reader.Feed(text.substr(at, pieceSize), reading.digits)) break;
+    reading.bad = reader.Bad();
+    if (!reading.bad) {
+        EXPECT_EQ(reader.DigitCount(), reading.digits.size());
+    }
+    return reading;
+}
+
+struct Case {
+    std::string text;
+    std::string digits;  // gathered up to a bad character
+    std::string bad;     // Describe() of the bad character, or empty
+};
+
+const Case Cases[] = {
+    {"0123456789abcdefABCDEF", "0123456789abcdefABCDEF", ""},
+    {"", "", ""},
+    {"01 23\t45\r\n67\n", "01234567", ""},
+    {" \n\r\t", "", ""},
+    {"0 1", "01", ""},  // a pair split by a blank is still a pair
+    {"12G4", "12", "'G' at byte offset 2 (line 1, column 3)"},
+    {"12\n34\n 5x", "12345", "'x' at byte offset 8 (line 3, column 3)"},
+    {"12\r\nzz", "12", "'z' at byte offset 4 (line 2, column 1)"},
+    {std::string("ab\0cd", 5), "ab", "\\x00 at byte offset 2 (line 1, column 3)"},
+    {"0x12", "0", "'x' at byte offset 1 (line 1, column 2)"},
+    {"12\v", "12", "\\x0B at byte offset 2 (line 1, column 3)"},
+    {"\xE4\xB8\xAD", "", "\\xE4 at byte offset 0 (line 1, column 1)"},
+    {"12 ,34", "12", "',' at byte offset 3 (line 1, column 4)"},
+    {"\x7F", "", "\\x7F at byte offset 0 (line 1, column 1)"},
+};
+
+TEST(HexReader, TakesDigitsSkipsBlanksAndLineBreaksAndNamesTheFirstBadCharacter) {
+    for (const Case& c : Cases) {
+        for (std::size_t pieceSize = 1; pieceSize <= c.text.size() + 1; ++pieceSize) {
+            SCOPED_TRACE(testing::Message() << "text \"" << c.text << "\" in pieces of " << pieceSize);
+            const Reading reading = ReadInPieces(c.text, pieceSize);
+            EXPECT_EQ(reading.digits, c.digits);
+            EXPECT_EQ(reading.bad ? Describe(*reading.bad) : "", c.bad);
+        }
+    }
+}
+
+TEST(HexReader, AddsNothingAfterABadCharacter) {
+    HexReader reader;
+    std::string digits;
+    EXPECT_FALSE(reader.Feed("12!", digits));
+    EXPECT_FALSE(reader.Feed("34", digits));
+    EXPECT_EQ(digits, "12");
+    EXPECT_EQ(reader.Bad()->offset, 2u);
+}
+
+TEST(HexReader, CountsPositionsAcrossManyPieces) {
+    // A long text fed in uneven pieces: the line and column of a late bad character are exact.
+    std::string text;
+    for (int line = 1; line <= 1000; ++line) text += std::string(line % 70, 'a') + "\n";
+    const std::size_t badAt = text.size() + 5;
+    text += "01234?";
+    for (const std::size_t pieceSize : {7u, 4096u, 65536u}) {
+        const Reading reading = ReadInPieces(text, pieceSize);
+        ASSERT_TRUE(reading.bad);
+        EXPECT_EQ(reading.bad->offset, badAt);
+        EXPECT_EQ(reading.bad->line, 1001u);
+        EXPECT_EQ(reading.bad->column, 6u);
+        EXPECT_EQ(reading.bad->byte, '?');
+    }
+}
+
+}  // namespace
