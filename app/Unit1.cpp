@@ -6,6 +6,7 @@
 #include <string>
 
 #include "CodePage.h"
+#include "QuorvelVersion.h"
 #include "TSkinData.h"
 #include "Unit_Quorvel.h"
 #include "WebLinkSettings.h"
@@ -36,6 +37,7 @@ QRect Scaled(const QRect& r, double by) {
 
 TForm1::TForm1(QWidget* parent) : QWidget(parent) {
     setupUi(this);
+    Edit_SoftVer->setText(QString::fromUtf8(QuorvelVersion::Text));  // read from this box wherever needed
     // Title bar with system menu, minimize and maximize boxes. On Windows the thin dialog border
     // keeps the edges from being dragged while maximizing still works.
     setWindowFlags(Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |

@@ -58,7 +58,8 @@ void TakeOperand(Options& options, bool& haveCommand, std::string_view operand) 
 
 // Options that fit together and with the command.
 void Check(const Options& options) {
-    if (options.keyFile && options.keyVariable) throw UsageError("--key-file and --key-env exclude each other");
+    if (options.keyFile && options.keyVariable)
+        throw UsageError("--key-file and --key-env exclude each other");
     if (options.bytes && options.codePage) throw UsageError("--bytes and --code-page exclude each other");
     if (options.command == Command::ShowCodePage) {
         if (options.inputPath || options.outputPath || options.keyFile || options.keyVariable ||
@@ -100,26 +101,39 @@ Options ParseArguments(std::span<const std::string_view> arguments) {
                                 option == "--key-env" || option == "--code-page";
         if (attached && !takesValue) throw UsageError("option " + std::string(option) + " takes no value");
 
-        if (option == "-h" || option == "--help") helpAsked = true;
-        else if (option == "--version") versionAsked = true;
-        else if (option == "-o" || option == "--output") SetOnce(options.outputPath, list.Value(option, attached), option);
-        else if (option == "--key-file") SetOnce(options.keyFile, list.Value(option, attached), option);
-        else if (option == "--key-env") SetOnce(options.keyVariable, list.Value(option, attached), option);
-        else if (option == "--empty-key") options.emptyKeyAllowed = true;
-        else if (option == "--bytes") options.bytes = true;
-        else if (option == "--progress") options.progress = true;
+        if (option == "-h" || option == "--help")
+            helpAsked = true;
+        else if (option == "--version")
+            versionAsked = true;
+        else if (option == "-o" || option == "--output")
+            SetOnce(options.outputPath, list.Value(option, attached), option);
+        else if (option == "--key-file")
+            SetOnce(options.keyFile, list.Value(option, attached), option);
+        else if (option == "--key-env")
+            SetOnce(options.keyVariable, list.Value(option, attached), option);
+        else if (option == "--empty-key")
+            options.emptyKeyAllowed = true;
+        else if (option == "--bytes")
+            options.bytes = true;
+        else if (option == "--progress")
+            options.progress = true;
         else if (option == "--code-page") {
             if (options.codePage) throw UsageError("option --code-page is given twice");
             options.codePageName = list.Value(option, attached);
             options.codePage = CodePageByName(options.codePageName);
             if (!options.codePage) throw UsageError("unknown code page '" + options.codePageName + "'");
-        } else throw UsageError("unknown option " + std::string(option));
+        } else
+            throw UsageError("unknown option " + std::string(option));
     }
 
-    if (helpAsked) options.command = Command::Help;
-    else if (versionAsked) options.command = Command::Version;
-    else if (!haveCommand) throw UsageError("no command given");
-    else Check(options);
+    if (helpAsked)
+        options.command = Command::Help;
+    else if (versionAsked)
+        options.command = Command::Version;
+    else if (!haveCommand)
+        throw UsageError("no command given");
+    else
+        Check(options);
     return options;
 }
 

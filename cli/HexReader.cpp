@@ -23,8 +23,10 @@ constexpr auto Kinds = MakeKinds();
 
 std::string Describe(const BadCharacter& bad) {
     char shown[8];
-    if (bad.byte >= 0x21 && bad.byte <= 0x7E) std::snprintf(shown, sizeof shown, "'%c'", bad.byte);
-    else std::snprintf(shown, sizeof shown, "\\x%02X", bad.byte);
+    if (bad.byte >= 0x21 && bad.byte <= 0x7E)
+        std::snprintf(shown, sizeof shown, "'%c'", bad.byte);
+    else
+        std::snprintf(shown, sizeof shown, "\\x%02X", bad.byte);
     return std::string(shown) + " at byte offset " + std::to_string(bad.offset) + " (line " +
            std::to_string(bad.line) + ", column " + std::to_string(bad.column) + ")";
 }

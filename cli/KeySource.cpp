@@ -55,8 +55,10 @@ void ReadInto(Secret& key, int fd, bool oneLine, const std::string& what) {
 
 void DropLineBreak(Secret& key) {
     const std::string_view bytes = key.View();
-    if (bytes.ends_with("\r\n")) key.DropBack(2);
-    else if (bytes.ends_with('\n')) key.DropBack(1);
+    if (bytes.ends_with("\r\n"))
+        key.DropBack(2);
+    else if (bytes.ends_with('\n'))
+        key.DropBack(1);
 }
 
 Secret FromVariable(const std::string& name) {

@@ -2,30 +2,38 @@
 
 namespace QuorvelCli {
 
-void LineBreaks::Add(std::u16string_view piece, std::u16string& out) {
+template <typename Unit>
+void LineBreaks::Add(std::basic_string_view<Unit> piece, std::basic_string<Unit>& out) {
     std::size_t next = 0;
     if (heldCarriageReturn_ && !piece.empty()) {
-        out += lineBreak_;
+        AppendLineBreak(out);
         heldCarriageReturn_ = false;
-        if (piece[0] == u'\n') next = 1;
+        if (piece[0] == '\n') next = 1;
     }
     while (next < piece.size()) {
-        const std::size_t lineEnd = piece.find_first_of(u"\r\n", next);
+        std::size_t lineEnd = next;
+        while (lineEnd < piece.size() && piece[lineEnd] != '\n' && piece[lineEnd] != '\r') ++lineEnd;
         out.append(piece.substr(next, lineEnd - next));
-        if (lineEnd == piece.npos) return;
-        if (piece[lineEnd] == u'\r' && lineEnd + 1 == piece.size()) {
+        if (lineEnd == piece.size()) return;
+        if (piece[lineEnd] == '\r' && lineEnd + 1 == piece.size()) {
             heldCarriageReturn_ = true;
             return;
         }
-        out += lineBreak_;
-        const bool crLf = piece[lineEnd] == u'\r' && piece[lineEnd + 1] == u'\n';
+        AppendLineBreak(out);
+        const bool crLf = piece[lineEnd] == '\r' && piece[lineEnd + 1] == '\n';
         next = lineEnd + (crLf ? 2 : 1);
     }
 }
 
-void LineBreaks::Finish(std::u16string& out) {
-    if (heldCarriageReturn_) out += lineBreak_;
+template <typename Unit>
+void LineBreaks::Finish(std::basic_string<Unit>& out) {
+    if (heldCarriageReturn_) AppendLineBreak(out);
     heldCarriageReturn_ = false;
 }
+
+template void LineBreaks::Add(std::string_view, std::string&);
+template void LineBreaks::Add(std::u16string_view, std::u16string&);
+template void LineBreaks::Finish(std::string&);
+template void LineBreaks::Finish(std::u16string&);
 
 }  // namespace QuorvelCli

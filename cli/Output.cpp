@@ -115,7 +115,8 @@ public:
             if (got < 0 && errno == EINTR) continue;
             if (got < 0) ThrowSystemError(SpoolName());
             if (got == 0) break;
-            WriteAll(STDOUT_FILENO, std::string_view(piece.data(), static_cast<std::size_t>(got)), "standard output");
+            WriteAll(STDOUT_FILENO, std::string_view(piece.data(), static_cast<std::size_t>(got)),
+                     "standard output");
         }
     }
 
@@ -145,6 +146,8 @@ private:
 
 std::unique_ptr<Output> FileOutput(const std::string& path) { return std::make_unique<ReplacedFile>(path); }
 std::unique_ptr<Output> StreamedStandardOutput() { return std::make_unique<Streamed>(); }
-std::unique_ptr<Output> HeldStandardOutput(std::size_t memoryLimit) { return std::make_unique<Held>(memoryLimit); }
+std::unique_ptr<Output> HeldStandardOutput(std::size_t memoryLimit) {
+    return std::make_unique<Held>(memoryLimit);
+}
 
 }  // namespace QuorvelCli

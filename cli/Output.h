@@ -26,6 +26,6 @@ std::unique_ptr<Output> StreamedStandardOutput();
 // Standard output at Commit(): the result is held in memory up to `memoryLimit` bytes, and past
 // that in an unlinked temporary file in $TMPDIR (or /tmp), so memory stays bounded whatever the
 // size and nothing is left on disk by a run that dies.
-std::unique_ptr<Output> HeldStandardOutput(std::size_t memoryLimit = 16 << 20);
+std::unique_ptr<Output> HeldStandardOutput(std::size_t memoryLimit = 4 << 20);
 
 }  // namespace QuorvelCli

@@ -47,7 +47,8 @@ void Progress::Draw() {
     length += std::snprintf(line + length, sizeof line - length, ", %.1f MiB/s", rate);
     if (total_ && rate > 0 && *total_ >= done_) {
         const auto left = static_cast<long>(MiB(*total_ - done_) / rate + 0.5);
-        length += std::snprintf(line + length, sizeof line - length, ", %ld:%02ld left", left / 60, left % 60);
+        length +=
+            std::snprintf(line + length, sizeof line - length, ", %ld:%02ld left", left / 60, left % 60);
     }
     std::fprintf(stderr, "%s   ", line);  // the blanks clear what a longer line left
     std::fflush(stderr);

@@ -25,6 +25,8 @@ public:
     void Add(std::basic_string_view<In> piece, std::basic_string<Out>& out);
     // Appends what is left: a character cut off at the end becomes a replacement.
     void Finish(std::basic_string<Out>& out);
+    // Whether the start of a cut-off character waits for the next piece.
+    bool Carries() const { return !carried_.empty(); }
 
 private:
     void Run(std::basic_string_view<In> input, bool atEnd, std::basic_string<Out>& out);

@@ -15,25 +15,43 @@ namespace {
 
 bool IsAscii(unsigned char byte) { return byte < 0x80; }
 
+// Code pages where a letter joins an accent that follows it into one character when read.
+bool Composes(unsigned codePage) { return codePage == 1255 || codePage == 1258; }
+
 // The byte that can start a two-byte character in a double-byte code page.
 bool IsLeadByte(unsigned char byte, unsigned codePage) {
     if (codePage == 932) return (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC);
     return byte >= 0x81 && byte <= 0xFE;
 }
 
+// Pure ASCII on a UTF-8 terminal needs no conversion: every code page maps ASCII to itself.
+bool IsAsciiText(std::string_view piece) {
+    unsigned char allBits = 0;  // no early exit, so that the loop vectorises
+    for (const char c : piece) allBits |= static_cast<unsigned char>(c);
+    return allBits < 0x80;
+}
+
+bool IsUtf8(const std::string& encoding) { return encoding == "UTF-8" || encoding == "utf8"; }
+
 class Encrypting : public Conversion {
 public:
     Encrypting(const std::string& terminalEncoding, unsigned codePage)
-        : decoder_(Utf16Name(), terminalEncoding.c_str(), u'\uFFFD'), codePage_(codePage) {}
+        : decoder_(Utf16Name(), terminalEncoding.c_str(), u'\uFFFD'),
+          utf8Terminal_(IsUtf8(terminalEncoding)),
+          codePage_(codePage) {}
 
     void Add(std::string_view piece, std::string& out) override {
+        if (utf8Terminal_ && !decoder_.Carries() && IsAsciiText(piece)) {
+            lineBreaks_.Add(piece, out);
+            return;
+        }
         decoder_.Add(piece, text_);
-        lineBreaks_.Add(text_, lines_);
+        lineBreaks_.Add<char16_t>(text_, lines_);
         Flush(out);
     }
     void Finish(std::string& out) override {
         decoder_.Finish(text_);
-        lineBreaks_.Add(text_, lines_);
+        lineBreaks_.Add<char16_t>(text_, lines_);
         lineBreaks_.Finish(lines_);
         Flush(out);
     }
@@ -46,17 +64,26 @@ private:
     }
 
     Recoder<char, char16_t> decoder_;
-    LineBreaks lineBreaks_{u"\r\n"};
+    bool utf8Terminal_;
+    LineBreaks lineBreaks_{"\r\n"};
     unsigned codePage_;
     std::u16string text_, lines_;  // kept to reuse their buffers
 };
 
 class Decrypting : public Conversion {
 public:
+    // An ASCII letter at the end of a piece may yet join an accent in the next one where letters
+    // compose: there, ASCII takes the long way too.
     Decrypting(unsigned codePage, const std::string& terminalEncoding)
-        : codePage_(codePage), encoder_(terminalEncoding.c_str(), Utf16Name(), '?') {}
+        : codePage_(codePage),
+          asciiShortcut_(IsUtf8(terminalEncoding) && !Composes(codePage)),
+          encoder_(terminalEncoding.c_str(), Utf16Name(), '?') {}
 
     void Add(std::string_view piece, std::string& out) override {
+        if (asciiShortcut_ && held_.empty() && IsAsciiText(piece)) {
+            lineBreaks_.Add(piece, out);
+            return;
+        }
         held_.append(piece);
         const std::size_t front = ConvertibleFront(held_, codePage_);
         Convert(std::string_view(held_).substr(0, front), out);
@@ -74,14 +101,15 @@ private:
     void Convert(std::string_view ansi, std::string& out) {
         if (ansi.empty()) return;
         lines_.clear();
-        lineBreaks_.Add(CodePage::FromAnsi(ansi, codePage_), lines_);
+        lineBreaks_.Add<char16_t>(CodePage::FromAnsi(ansi, codePage_), lines_);
         encoder_.Add(lines_, out);
         lines_.clear();
     }
 
     unsigned codePage_;
+    bool asciiShortcut_;
     std::string held_;  // ANSI text not yet safe to convert
-    LineBreaks lineBreaks_{u"\n"};
+    LineBreaks lineBreaks_{"\n"};
     Recoder<char16_t, char> encoder_;
     std::u16string lines_;
 };
@@ -126,8 +154,7 @@ std::size_t ConvertibleFront(std::string_view ansi, unsigned codePage, std::size
     const auto bytes = reinterpret_cast<const unsigned char*>(ansi.data());
     const std::size_t size = ansi.size();
     const bool doubleByte = codePage == 932 || codePage == 936 || codePage == 949 || codePage == 950;
-    const bool composing = codePage == 1255 || codePage == 1258;  // a letter joins a following accent
-    if (!doubleByte && !composing && codePage != CodePage::Utf8) return size;
+    if (!doubleByte && !Composes(codePage) && codePage != CodePage::Utf8) return size;
 
     // Before an ASCII byte that follows an ASCII byte: no code page reads an ASCII byte as part of
     // a character that starts before it, and no accent is ASCII.
@@ -135,7 +162,7 @@ std::size_t ConvertibleFront(std::string_view ansi, unsigned codePage, std::size
         if (IsAscii(bytes[i]) && IsAscii(bytes[i - 1])) return i;
     if (size <= patience) return 0;
 
-    if (composing) return size;
+    if (Composes(codePage)) return size;
     if (codePage == CodePage::Utf8) {
         // Before the last byte that isn't a continuation byte, unless more than three continuation
         // bytes follow it: those past the third are read one by one anyway.

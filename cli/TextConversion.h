@@ -14,7 +14,7 @@ class Conversion {
 public:
     virtual ~Conversion() = default;
     virtual void Add(std::string_view piece, std::string& out) = 0;  // appends
-    virtual void Finish(std::string& out) = 0;                        // appends what was held back
+    virtual void Finish(std::string& out) = 0;                       // appends what was held back
 };
 
 // The terminal's encoding: the codeset of the locale (LC_ALL, LC_CTYPE, LANG). UTF-8 when the

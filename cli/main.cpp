@@ -58,7 +58,8 @@ void EncryptOrDecrypt(const Options& options) {
 
     Input input(options.inputPath);  // a missing file fails before the key is asked for
     const Secret typedKey = ReadKey(options, isatty(STDIN_FILENO) == 1);
-    const Secret key(options.bytes ? std::string(typedKey.View()) : KeyToAnsi(typedKey.View(), terminal, codePage));
+    const Secret key(options.bytes ? std::string(typedKey.View())
+                                   : KeyToAnsi(typedKey.View(), terminal, codePage));
 
     const auto conversion = options.bytes ? Unconverted()
                             : encrypt     ? TextToAnsi(terminal, codePage)
@@ -67,8 +68,10 @@ void EncryptOrDecrypt(const Options& options) {
                         : encrypt          ? StreamedStandardOutput()
                                            : HeldStandardOutput();
     Progress progress(options.progress, isatty(STDERR_FILENO) == 1, input.Size());
-    if (encrypt) Encrypt(input, *conversion, key.View(), *output, progress);
-    else Decrypt(input, *conversion, key.View(), *output, progress);
+    if (encrypt)
+        Encrypt(input, *conversion, key.View(), *output, progress);
+    else
+        Decrypt(input, *conversion, key.View(), *output, progress);
     output->Commit();
 }
 

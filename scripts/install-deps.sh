@@ -8,9 +8,17 @@ packages=(
   qt6-base-dev qt6-base-dev-tools libgl-dev     # the window
   fonts-wqy-microhei                            # CJK captions on systems without Chinese fonts
   libgtest-dev libgmock-dev libbenchmark-dev    # tests and benchmarks
-  libssl-dev                                    # OpenSSL's DES: the tests' independent peer
+  libssl-dev openssl                            # OpenSSL's DES: the tests' independent peer
+  dpkg-dev desktop-file-utils appstream         # the Debian package and its checks
 )
-[ "${1:-}" = "--with-screenshot" ] && packages+=(xvfb xauth imagemagick)
+for option in "$@"; do
+  case "$option" in
+    --with-screenshot) packages+=(xvfb xauth imagemagick) ;;
+    --with-bench) packages+=(xxd nodejs npm time bc) ;;  # the command-line benchmark's peers
+    --with-fuzz) packages+=(clang libclang-rt-14-dev) ;;   # libFuzzer and clang's sanitizers
+    *) echo "install-deps.sh: unknown option $option" >&2; exit 2 ;;
+  esac
+done
 
 missing=()
 for package in "${packages[@]}"; do

@@ -40,12 +40,15 @@ Result Start(const Run& run) {
         Check(pipe2(inPipe, O_CLOEXEC), "pipe2");
         Check(posix_spawn_file_actions_adddup2(&actions, inPipe[0], STDIN_FILENO), "adddup2");
     } else {
-        Check(posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, inPath.c_str(), O_RDONLY, 0), "addopen");
+        Check(posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, inPath.c_str(), O_RDONLY, 0),
+              "addopen");
     }
-    Check(posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, outPath.c_str(), O_WRONLY | O_CREAT, 0600),
-          "addopen");
-    Check(posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errPath.c_str(), O_WRONLY | O_CREAT, 0600),
-          "addopen");
+    Check(
+        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, outPath.c_str(), O_WRONLY | O_CREAT, 0600),
+        "addopen");
+    Check(
+        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errPath.c_str(), O_WRONLY | O_CREAT, 0600),
+        "addopen");
     Check(posix_spawn_file_actions_addchdir_np(&actions, run.workingFolder.c_str()), "addchdir");
 
     // The test ignores SIGPIPE, for a program that stops reading early; the program must not.

@@ -17,7 +17,7 @@ struct Result {
 };
 
 struct Run {
-    std::vector<std::string> arguments;   // program first
+    std::vector<std::string> arguments;    // program first
     std::vector<std::string> environment;  // "NAME=value", the whole environment
     std::string input;
     Feed feed = Feed::File;

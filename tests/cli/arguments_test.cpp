@@ -1,9 +1,10 @@
 // The command line: what each good one means, and that each wrong one is a usage error.
+#include "Arguments.h"
+
 #include <gtest/gtest.h>
 
 #include <vector>
 
-#include "Arguments.h"
 #include "CodePageNames.h"
 #include "Errors.h"
 
@@ -53,20 +54,20 @@ TEST(Arguments, HelpAndVersionWinOverEverythingElse) {
 TEST(Arguments, RefusesWrongCommandLines) {
     const std::vector<std::vector<std::string_view>> wrong = {
         {},
-        {"--key-file", "k"},                                  // no command
-        {"encipher"},                                         // unknown command
-        {"encrypt", "a", "b"},                                // two inputs
-        {"encrypt", "--key"},                                 // no option takes the key itself
+        {"--key-file", "k"},    // no command
+        {"encipher"},           // unknown command
+        {"encrypt", "a", "b"},  // two inputs
+        {"encrypt", "--key"},   // no option takes the key itself
         {"encrypt", "--key=secret"},
         {"encrypt", "-k", "secret"},
-        {"encrypt", "--key-file"},                            // value missing
+        {"encrypt", "--key-file"},  // value missing
         {"encrypt", "-o"},
         {"encrypt", "--key-file", "a", "--key-file", "b"},  // given twice
         {"encrypt", "--key-file", "a", "--key-env", "K"},   // two key sources
-        {"encrypt", "--code-page", "437"},                    // a code page CodePage lacks
+        {"encrypt", "--code-page", "437"},                  // a code page CodePage lacks
         {"encrypt", "--code-page", "latin1"},
         {"encrypt", "--code-page", "936", "--bytes"},
-        {"encrypt", "--bytes=yes"},                           // takes no value
+        {"encrypt", "--bytes=yes"},  // takes no value
         {"code-page", "file.txt"},
         {"code-page", "--key-env", "K"},
         {"code-page", "--bytes"},
@@ -80,9 +81,9 @@ TEST(Arguments, RefusesWrongCommandLines) {
 
 TEST(CodePageNames, KnowsNumbersAndNamesInAnyCase) {
     const std::pair<std::string_view, unsigned> known[] = {
-        {"936", 936},          {"CP936", 936},        {"cp936", 936},   {"GBK", 936},       {"gb2312", 936},
-        {"1252", 1252},        {"windows-1252", 1252}, {"CP1252", 1252}, {"65001", 65001},  {"UTF-8", 65001},
-        {"utf8", 65001},       {"Shift_JIS", 932},    {"big5", 950},    {"EUC-KR", 949},    {"874", 874},
+        {"936", 936},           {"CP936", 936},         {"cp936", 936},   {"GBK", 936},     {"gb2312", 936},
+        {"1252", 1252},         {"windows-1252", 1252}, {"CP1252", 1252}, {"65001", 65001}, {"UTF-8", 65001},
+        {"utf8", 65001},        {"Shift_JIS", 932},     {"big5", 950},    {"EUC-KR", 949},  {"874", 874},
         {"windows-1258", 1258}, {"cp1250", 1250},
     };
     for (const auto& [name, number] : known) EXPECT_EQ(CodePageByName(name), number) << name;

@@ -42,7 +42,7 @@ protected:
     CliProcess::TemporaryFolder folder;
     // A UTF-8 terminal whose locale gives code page 1252; TMPDIR is watched for leftovers.
     std::vector<std::string> environment{"LC_ALL=C.UTF-8", "PATH=/usr/bin:/bin",
-                                          "TMPDIR=" + (folder.Path() / "tmp").string()};
+                                         "TMPDIR=" + (folder.Path() / "tmp").string()};
     std::mt19937_64 random{Seed};
 
     EndToEnd() { fs::create_directory(folder.Path() / "tmp"); }
@@ -62,7 +62,8 @@ protected:
 
     // Random UTF-8 text with line breaks of every kind, characters of one to four bytes.
     std::string RandomText(std::size_t characters) {
-        static const char* const pieces[] = {"a", "Z", " ", "9", "\n", "\r\n", "\r", "é", "中", "文", "€", "😀"};
+        static const char* const pieces[] = {"a",  "Z", " ",  "9",  "\n", "\r\n",
+                                             "\r", "é", "中", "文", "€",  "😀"};
         std::string text;
         for (std::size_t i = 0; i < characters; ++i) text += pieces[random() % std::size(pieces)];
         return text;
@@ -81,19 +82,27 @@ void ExpectSuccess(const Result& result) {
 TEST_F(EndToEnd, RoundTripsThroughFilesAndPipes) {
     const std::string key = File("key", "secret\n");
     // Lengths around a block and around the 256 KiB pieces the program reads in.
-    const std::string texts[] = {"", "Hello", "12345678", "123456789", "line one\nline two\n",
-                                 "中文 and é\r\n€😀", RandomText(200000), RandomText(100000) + "\r"};
+    const std::string texts[] = {"",
+                                 "Hello",
+                                 "12345678",
+                                 "123456789",
+                                 "line one\nline two\n",
+                                 "中文 and é\r\n€😀",
+                                 RandomText(200000),
+                                 RandomText(100000) + "\r"};
     for (const std::string& text : texts) {
         SCOPED_TRACE(testing::Message() << "text of " << text.size() << " bytes");
         const std::string path = File("text.txt", text);
         const Result fromFile = Run({"encrypt", "--code-page", "65001", "--key-file", key, path});
         ExpectSuccess(fromFile);
         EXPECT_EQ(fromFile.out, EncryptToHex(WithCrLf(text), "secret") + "\n");  // UTF-8 as it is
-        EXPECT_EQ(Run({"encrypt", "--code-page", "65001", "--key-file", key}, text, Feed::Pipe).out, fromFile.out);
+        EXPECT_EQ(Run({"encrypt", "--code-page", "65001", "--key-file", key}, text, Feed::Pipe).out,
+                  fromFile.out);
 
         std::string lines = WithCrLf(text);
         std::erase(lines, '\r');
-        const Result back = Run({"decrypt", "--code-page", "65001", "--key-file", key}, fromFile.out, Feed::Pipe);
+        const Result back =
+            Run({"decrypt", "--code-page", "65001", "--key-file", key}, fromFile.out, Feed::Pipe);
         ExpectSuccess(back);
         EXPECT_EQ(back.out, lines);
         const std::string hexFile = File("text.hex", fromFile.out);
@@ -110,7 +119,8 @@ TEST_F(EndToEnd, AgreesWithEncryptToHexAndDecryptFromHexOnRandomBytes) {
     for (const std::size_t size : sizes) {
         SCOPED_TRACE(testing::Message() << "size " << size);
         const std::string text = RandomBytes(size);
-        const std::string key = RandomBytes(1 + random() % 20, true) + "x";  // no line break to drop at its end
+        const std::string key =
+            RandomBytes(1 + random() % 20, true) + "x";  // no line break to drop at its end
         const std::string keyFile = File("key", key);
         const Result encrypted = Run({"encrypt", "--bytes", "--key-file", keyFile}, text, Feed::Pipe);
         ExpectSuccess(encrypted);
@@ -135,7 +145,8 @@ TEST_F(EndToEnd, AgreesWithEncryptToHexAndDecryptFromHexOnRandomBytes) {
 std::string FoldedKeyHex(std::string_view key) {
     std::string slots(8, '\0');
     for (std::size_t j = 1; j <= key.size(); ++j)
-        slots[j % 8] = static_cast<char>(static_cast<unsigned char>(slots[j % 8]) + static_cast<unsigned char>(key[j - 1]));
+        slots[j % 8] = static_cast<char>(static_cast<unsigned char>(slots[j % 8]) +
+                                         static_cast<unsigned char>(key[j - 1]));
     return ToHex(slots);
 }
 
@@ -146,8 +157,9 @@ TEST_F(EndToEnd, AgreesWithOpenSslEncOnZeroFilledBytes) {
         const std::string key = RandomBytes(1 + random() % 30, true) + "k";
         std::string zeroFilled = text;
         zeroFilled.resize(text.empty() ? 8 : (text.size() + 7) / 8 * 8, '\0');
-        const std::vector<std::string> openssl = {OPENSSL_COMMAND, "enc", "-des-ecb", "-nopad", "-K", FoldedKeyHex(key),
-                                                  "-provider", "legacy", "-provider", "default"};
+        const std::vector<std::string> openssl = {
+            OPENSSL_COMMAND,   "enc",       "-des-ecb", "-nopad",    "-K",
+            FoldedKeyHex(key), "-provider", "legacy",   "-provider", "default"};
         const Result peer = CliProcess::Start({openssl, environment, zeroFilled});
         ASSERT_EQ(peer.exitStatus, 0) << peer.err;
 
@@ -224,10 +236,10 @@ TEST_F(EndToEnd, ConvertsToTheCodePageInForceOrChosen) {
         {"C.UTF-8", {"--code-page", "GBK"}, "中文\n", "\xD6\xD0\xCE\xC4\r\n"},
         {"zh_CN.UTF-8", {}, "中文", "\xD6\xD0\xCE\xC4"},  // not installed: read as UTF-8, 936 from the name
         {"C.UTF-8", {"--code-page", "65001"}, "中文", "\xE4\xB8\xAD\xE6\x96\x87"},
-        {"C.UTF-8", {}, "中文", "??"},          // 1252 lacks them
-        {"C.UTF-8", {}, "é€", "\xE9\x80"},       // 1252
-        {"C", {}, "é", "\xE9"},                 // the C locale's ASCII is read as UTF-8
-        {"zh_TW.UTF-8", {}, "中文", "\xA4\xA4\xA4\xE5"},  // 950
+        {"C.UTF-8", {}, "中文", "??"},                              // 1252 lacks them
+        {"C.UTF-8", {}, "é€", "\xE9\x80"},                          // 1252
+        {"C", {}, "é", "\xE9"},                                     // the C locale's ASCII is read as UTF-8
+        {"zh_TW.UTF-8", {}, "中文", "\xA4\xA4\xA4\xE5"},            // 950
         {"ru_RU.UTF-8", {}, "Привет", "\xCF\xF0\xE8\xE2\xE5\xF2"},  // 1251
     };
     for (const Case& c : cases) {
@@ -280,7 +292,8 @@ TEST_F(EndToEnd, NamesTheFirstBadHexCharacterAndWritesNothing) {
         {"0123\nABCG\n", "not a hex digit: 'G' at byte offset 8 (line 2, column 4)"},
         {"01 23 \x01", "not a hex digit: \\x01 at byte offset 6 (line 1, column 7)"},
         {"0x41", "not a hex digit: 'x' at byte offset 1 (line 1, column 2)"},
-        {EncryptToHex("Hello there", "k") + "\n\xE4\xB8\xAD", "not a hex digit: \\xE4 at byte offset 33 (line 2, column 1)"},
+        {EncryptToHex("Hello there", "k") + "\n\xE4\xB8\xAD",
+         "not a hex digit: \\xE4 at byte offset 33 (line 2, column 1)"},
         {"", "no hex digits"},
         {" \r\n\t\n", "no hex digits"},
     };
@@ -296,9 +309,9 @@ TEST_F(EndToEnd, NamesTheFirstBadHexCharacterAndWritesNothing) {
 }
 
 TEST_F(EndToEnd, HoldsLargeDecryptedOutputUntilAllHexIsRead) {
-    // Over the 16 MiB kept in memory: the rest waits in an unlinked file in TMPDIR.
+    // Over the 4 MiB kept in memory: the rest waits in an unlinked file in TMPDIR.
     const std::string key = File("key", "k");
-    std::string text(17 << 20, 'a');
+    std::string text(5 << 20, 'a');
     for (std::size_t i = 0; i < text.size(); i += 4096) text[i] = static_cast<char>('b' + random() % 20);
     const std::string hexFile = File("big.hex", EncryptToHex(text, "k") + "\n");
     const Result good = Run({"decrypt", "--bytes", "--key-file", key, hexFile});
@@ -319,7 +332,8 @@ TEST_F(EndToEnd, ReplacesAnOutputFileOnlyWhenTheWholeResultIsReady) {
     fs::permissions(target, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
     const auto filesBefore = std::distance(fs::directory_iterator(folder.Path()), fs::directory_iterator());
 
-    const Result failed = Run({"decrypt", "--key-file", key, "-o", target}, EncryptToHex("fresh", "k") + " #");
+    const Result failed =
+        Run({"decrypt", "--key-file", key, "-o", target}, EncryptToHex("fresh", "k") + " #");
     EXPECT_EQ(failed.exitStatus, 1);
     EXPECT_EQ(CliProcess::ReadFile(target), "precious");
     EXPECT_EQ(std::distance(fs::directory_iterator(folder.Path()), fs::directory_iterator()), filesBefore)
@@ -327,7 +341,8 @@ TEST_F(EndToEnd, ReplacesAnOutputFileOnlyWhenTheWholeResultIsReady) {
 
     ExpectSuccess(Run({"decrypt", "--key-file", key, "-o", target}, EncryptToHex("fresh", "k")));
     EXPECT_EQ(CliProcess::ReadFile(target), "fresh");
-    EXPECT_EQ(fs::status(target).permissions(), fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    EXPECT_EQ(fs::status(target).permissions(),
+              fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
 
     // The input may be the output: it is read whole before the file is replaced.
     ExpectSuccess(Run({"encrypt", "--key-file", key, "-o", target, target}));
@@ -342,8 +357,12 @@ TEST_F(EndToEnd, ReplacesAnOutputFileOnlyWhenTheWholeResultIsReady) {
 
 TEST_F(EndToEnd, ReportsUsageErrorsWithAHint) {
     const std::vector<std::vector<std::string>> wrong = {
-        {}, {"encipher"}, {"encrypt", "--key", "secret"}, {"encrypt", "--key-file", "a", "--key-env", "B"},
-        {"encrypt", "--code-page", "437", "--key-env", "B"}, {"decrypt", "a", "b", "--key-env", "B"},
+        {},
+        {"encipher"},
+        {"encrypt", "--key", "secret"},
+        {"encrypt", "--key-file", "a", "--key-env", "B"},
+        {"encrypt", "--code-page", "437", "--key-env", "B"},
+        {"decrypt", "a", "b", "--key-env", "B"},
     };
     for (const auto& arguments : wrong) {
         const Result result = Run(arguments, "Hello");

@@ -89,7 +89,8 @@ TEST_F(PieceByPiece, AnsiCutsWhereNoCharacterIsSplit) {
         SCOPED_TRACE(testing::Message() << "code page " << alphabet.codePage);
         for (int round = 0; round < 200; ++round) {
             // Text with ASCII in it, and now and then bytes that no code page reads as a whole.
-            std::string ansi = CodePage::ToAnsi(RandomText(alphabet.letters, Below(300), true), alphabet.codePage);
+            std::string ansi =
+                CodePage::ToAnsi(RandomText(alphabet.letters, Below(300), true), alphabet.codePage);
             if (round % 2 == 1) ansi.insert(Below(ansi.size() + 1), RandomBytes(Below(8)));
             if (alphabet.codePage == 1258) ansi += "a\xEC";  // a letter and a combining acute accent
             ASSERT_EQ(FromAnsiInPieces(ansi, alphabet.codePage, 1 << 20, random),
@@ -115,25 +116,34 @@ TEST_F(PieceByPiece, AnsiCutsByLeadBytesInLongStretchesWithoutAscii) {
 }
 
 TEST_F(PieceByPiece, LineBreaksBecomeOneKind) {
-    EXPECT_EQ([] {
-        LineBreaks toCrLf(u"\r\n");
-        std::u16string out;
-        toCrLf.Add(u"a\r\nb\rc\nd\n\re\r", out);
-        toCrLf.Finish(out);
-        return out;
-    }(), u"a\r\nb\r\nc\r\nd\r\n\r\ne\r\n");
+    EXPECT_EQ(
+        [] {
+            LineBreaks toCrLf("\r\n");
+            std::u16string out;
+            toCrLf.Add<char16_t>(u"a\r\nb\rc\nd\n\re\r", out);
+            toCrLf.Finish(out);
+            return out;
+        }(),
+        u"a\r\nb\r\nc\r\nd\r\n\r\ne\r\n");
 
     for (int round = 0; round < 2000; ++round) {
-        std::u16string text;
-        for (std::size_t i = Below(30); i > 0; --i) text += u"ab\r\n"[Below(4)];
-        std::u16string whole, pieces;
-        LineBreaks once(u"\n"), inPieces(u"\n");
-        once.Add(text, whole);
+        // Pieces of bytes and of UTF-16 units in any mix, as the ASCII shortcut makes them.
+        std::string text;
+        for (std::size_t i = Below(30); i > 0; --i) text += "ab\r\n"[Below(4)];
+        std::string whole, pieces;
+        LineBreaks once("\n"), inPieces("\n");
+        once.Add<char>(text, whole);
         once.Finish(whole);
         for (std::size_t at = 0; at < text.size();) {
-            const std::size_t size = 1 + Below(4);
-            inPieces.Add(std::u16string_view(text).substr(at, std::min(size, text.size() - at)), pieces);
-            at += size;
+            const std::string piece = text.substr(at, 1 + Below(4));
+            if (Below(2)) {
+                inPieces.Add<char>(piece, pieces);
+            } else {
+                std::u16string wide(piece.begin(), piece.end()), wideOut;
+                inPieces.Add<char16_t>(wide, wideOut);
+                pieces.append(wideOut.begin(), wideOut.end());
+            }
+            at += piece.size();
         }
         inPieces.Finish(pieces);
         ASSERT_EQ(pieces, whole);
@@ -164,7 +174,8 @@ TEST_F(PieceByPiece, TerminalTextToAnsiAndBack) {
             // UTF-8 as the terminal has it, now and then with bytes that aren't UTF-8.
             std::string utf8 = CodePage::ToAnsi(text, CodePage::Utf8);
             if (round % 3 == 2) utf8.insert(Below(utf8.size() + 1), "\xE4\xB8 \xFF");
-            const std::u16string read = CodePage::FromAnsi(utf8, CodePage::Utf8);  // bad bytes: one U+FFFD each
+            const std::u16string read =
+                CodePage::FromAnsi(utf8, CodePage::Utf8);  // bad bytes: one U+FFFD each
 
             const std::string expected = CodePage::ToAnsi(WithCrLf(read), alphabet.codePage);
             const auto toAnsi = TextToAnsi("UTF-8", alphabet.codePage);

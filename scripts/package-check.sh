@@ -1,0 +1,42 @@
+#!/usr/bin/env bash
+# Builds the Debian package, installs it with apt-get as a user would (as root), runs the
+# installed quorvel-cli, validates the installed desktop entry and AppStream data, and removes the
+# package again unless it was installed before. Argument: a configured build folder to package
+# from (default: `make package`, which uses build/release).
+# Needs dpkg-dev (dpkg-shlibdeps), desktop-file-utils and appstream.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+for tool in dpkg-shlibdeps:dpkg-dev desktop-file-validate:desktop-file-utils appstreamcli:appstream; do
+  command -v "${tool%%:*}" >/dev/null || { echo "package-check: ${tool%%:*} missing (Debian package ${tool#*:})" >&2; exit 1; }
+done
+
+build_dir=${1:-build/release}
+if [ $# -gt 0 ]; then cmake --build "$build_dir" --target package; else make package; fi
+debs=("$PWD/$build_dir"/quorvel_*_*.deb)
+[ ${#debs[@]} -eq 1 ] || { echo "package-check: expected one package in $build_dir, found: ${debs[*]}" >&2; exit 1; }
+echo "package-check: installing ${debs[0]##*/}"
+
+if ! dpkg-query -W -f='${Status}' quorvel 2>/dev/null | grep -q 'install ok installed'; then
+  trap 'DEBIAN_FRONTEND=noninteractive apt-get remove -y -qq quorvel >/dev/null' EXIT
+fi
+DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --reinstall --no-install-recommends "${debs[0]}" >/dev/null
+
+fail() { echo "package-check: $*" >&2; exit 1; }
+cli=/usr/bin/quorvel-cli
+[ -x /usr/bin/quorvel ] || fail "/usr/bin/quorvel missing"
+[ "$("$cli" --version)" = "quorvel-cli v1.0 2013119" ] || fail "wrong version: $("$cli" --version)"
+
+# A known answer: "Hello" under the key "secret", then back.
+hex=$(printf 'Hello' | QUORVEL_CHECK_KEY=secret LC_ALL=C.UTF-8 "$cli" encrypt --key-env QUORVEL_CHECK_KEY)
+[ "$hex" = "877E87F6815C2633" ] || fail "encrypt gave $hex"
+text=$(printf '%s\n' "$hex" | QUORVEL_CHECK_KEY=secret LC_ALL=C.UTF-8 "$cli" decrypt --key-env QUORVEL_CHECK_KEY)
+[ "$text" = "Hello" ] || fail "decrypt gave $text"
+
+desktop-file-validate /usr/share/applications/example.quorvel.Quorvel.desktop
+appstreamcli validate --no-net /usr/share/metainfo/example.quorvel.Quorvel.metainfo.xml
+for file in /usr/share/man/man1/quorvel-cli.1.gz /usr/share/icons/hicolor/24x24/apps/quorvel.png \
+            /usr/share/icons/hicolor/scalable/apps/quorvel.svg; do
+  [ -s "$file" ] || fail "$file missing"
+done
+echo "package-check: installed package works"
