@@ -9,14 +9,24 @@ TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) {}
 bool TApplication::notify(QObject* receiver, QEvent* event) {
     try {
         return QApplication::notify(receiver, event);
-    } catch (const std::bad_alloc&) {
-        ShowException(QStringLiteral("Out of memory"));
-    } catch (const std::exception& error) {
-        ShowException(QString::fromLocal8Bit(error.what()));
     } catch (...) {
-        ShowException(QStringLiteral("Unknown error"));
+        HandleException();
     }
     return false;
+}
+
+void TApplication::HandleException() {
+    auto* application = qobject_cast<TApplication*>(qApp);
+    if (!application) throw;  // no error box without the application object
+    try {
+        throw;
+    } catch (const std::bad_alloc&) {
+        application->ShowException(QStringLiteral("Out of memory"));
+    } catch (const std::exception& error) {
+        application->ShowException(QString::fromLocal8Bit(error.what()));
+    } catch (...) {
+        application->ShowException(QStringLiteral("Unknown error"));
+    }
 }
 
 void TApplication::ShowException(const QString& message) {

@@ -18,6 +18,21 @@ public:
     // Delivers an event; an exception that a handler lets out is shown and swallowed here.
     bool notify(QObject* receiver, QEvent* event) override;
 
+    // Runs an event handler of the program's own. An error that leaves it goes to the error box
+    // like any other, but is caught here, before it can unwind through Qt's code, which is not
+    // written to be unwound through (it would leak, or leave a widget half-updated).
+    template <class Handler>
+    static void Run(Handler&& handler) {
+        try {
+            handler();
+        } catch (...) {
+            HandleException();
+        }
+    }
+
+    // In a catch block: shows the error being handled in the error box, and goes on.
+    static void HandleException();
+
     // The error box: the message under the application title.
     void ShowException(const QString& message);
 

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "CodePage.h"
+#include "TApplication.h"
 #include "QuorvelVersion.h"
 #include "TSkinData.h"
 #include "Unit_Quorvel.h"
@@ -46,11 +47,12 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent) {
     ScaleToFont();
     setMinimumSize(size());
 
-    connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(Button1); });
-    connect(Button2, &QPushButton::clicked, this, [this] { Button2Click(Button2); });
-    connect(Button3, &QPushButton::clicked, this, [this] { Button3Click(Button3); });
-    connect(Button4, &QPushButton::clicked, this, [this] { Button4Click(Button4); });
-    connect(Label9, &TLabel::Click, this, [this] { Label9Click(Label9); });
+    // Each event runs its handler through the application, which shows any error that leaves it.
+    connect(Button1, &QPushButton::clicked, this, [this] { TApplication::Run([this] { Button1Click(Button1); }); });
+    connect(Button2, &QPushButton::clicked, this, [this] { TApplication::Run([this] { Button2Click(Button2); }); });
+    connect(Button3, &QPushButton::clicked, this, [this] { TApplication::Run([this] { Button3Click(Button3); }); });
+    connect(Button4, &QPushButton::clicked, this, [this] { TApplication::Run([this] { Button4Click(Button4); }); });
+    connect(Label9, &TLabel::Click, this, [this] { TApplication::Run([this] { Label9Click(Label9); }); });
 
     SetUpSkin();
     Button1->setFocus();  // the first stop of the focus order
