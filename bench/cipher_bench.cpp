@@ -81,16 +81,16 @@ BENCHMARK(OpenSslEncryptToHex)->Arg(MiB)->Arg(16 * MiB)->Unit(benchmark::kMillis
 BENCHMARK(QuorvelDecryptFromHex)->Arg(MiB)->Arg(16 * MiB)->Unit(benchmark::kMillisecond);
 BENCHMARK(OpenSslDecryptFromHex)->Arg(MiB)->Arg(16 * MiB)->Unit(benchmark::kMillisecond);
 
-// Prints as usual and keeps each run's real time per iteration, for the ratios.
+// Prints as usual and keeps each run's CPU time per iteration, for the ratios.
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
-    std::map<std::string, double> seconds;  // real time per iteration, by run name
+    std::map<std::string, double> seconds;  // CPU time per iteration, by run name: steadier than wall time on a busy machine
 
     void ReportRuns(const std::vector<Run>& runs) override {
         ConsoleReporter::ReportRuns(runs);
         for (const Run& run : runs)
             if (run.run_type == Run::RT_Iteration)
-                seconds[run.benchmark_name()] = run.GetAdjustedRealTime() /
+                seconds[run.benchmark_name()] = run.GetAdjustedCPUTime() /
                     benchmark::GetTimeUnitMultiplier(run.time_unit);
     }
 
