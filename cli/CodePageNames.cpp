@@ -1,7 +1,7 @@
 #include "CodePageNames.h"
 
+#include <algorithm>
 #include <charconv>
-#include <ranges>
 #include <string>
 
 #include "CodePage.h"
@@ -54,8 +54,11 @@ std::optional<unsigned> CodePageByName(std::string_view nameOrNumber) {
     if (!number && name.starts_with("cp")) number = Number(std::string_view(name).substr(2));
     for (const NamedCodePage& codePage : CodePages) {
         if (number == codePage.number) return codePage.number;
-        for (const auto alias : std::views::split(codePage.names, ' '))
-            if (name == std::string_view(alias.begin(), alias.end())) return codePage.number;
+        for (std::string_view aliases = codePage.names; !aliases.empty();) {
+            const std::size_t blank = std::min(aliases.find(' '), aliases.size());
+            if (name == aliases.substr(0, blank)) return codePage.number;
+            aliases.remove_prefix(std::min(blank + 1, aliases.size()));
+        }
     }
     return std::nullopt;
 }

@@ -52,6 +52,7 @@ bool HexReader::Feed(std::string_view piece, std::string& digits) {
                 const std::uint64_t at = offset_ + i;
                 bad_ = BadCharacter{at, line_, at - lineStart_ + 1, byte};
                 digits.resize(static_cast<std::size_t>(out - digits.data()));
+                digitCount_ += digits.size() - firstNew;  // the digits before it count, however it was cut
                 return false;
         }
     }

@@ -53,14 +53,6 @@ void ReadInto(Secret& key, int fd, bool oneLine, const std::string& what) {
     explicit_bzero(piece, sizeof piece);
 }
 
-void DropLineBreak(Secret& key) {
-    const std::string_view bytes = key.View();
-    if (bytes.ends_with("\r\n"))
-        key.DropBack(2);
-    else if (bytes.ends_with('\n'))
-        key.DropBack(1);
-}
-
 Secret FromVariable(const std::string& name) {
     const char* value = std::getenv(name.c_str());
     if (value == nullptr) throw Failure("environment variable " + name + " is not set");
@@ -114,8 +106,14 @@ Secret ReadKeyFile(const std::string& path) {
     if (file.Get() < 0) ThrowSystemError(path);
     Secret key(MaxKeySize);
     ReadInto(key, file.Get(), false, path);
-    DropLineBreak(key);
+    key.DropBack(key.Size() - KeyFromFileBytes(key.View()).size());
     return key;
+}
+
+std::string_view KeyFromFileBytes(std::string_view fileBytes) {
+    if (fileBytes.ends_with("\r\n")) return fileBytes.substr(0, fileBytes.size() - 2);
+    if (fileBytes.ends_with('\n')) return fileBytes.substr(0, fileBytes.size() - 1);
+    return fileBytes;
 }
 
 Secret ReadKey(const Options& options, bool standardInputIsTerminal) {

@@ -2,6 +2,8 @@
 // the command line, which other users can read.
 #pragma once
 
+#include <string_view>
+
 #include "Arguments.h"
 #include "Secret.h"
 
@@ -13,5 +15,8 @@ Secret ReadKey(const Options& options, bool standardInputIsTerminal);
 
 // The bytes of a key file: all of it but ONE trailing line break ("\n" or "\r\n").
 Secret ReadKeyFile(const std::string& path);
+
+// What ReadKeyFile keeps of a file's bytes: a view of all but ONE trailing "\n" or "\r\n".
+std::string_view KeyFromFileBytes(std::string_view fileBytes);
 
 }  // namespace QuorvelCli

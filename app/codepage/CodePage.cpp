@@ -2,7 +2,7 @@
 // CodePageWindows.cpp on Windows and in CodePageIconv.cpp elsewhere.
 #include "CodePage.h"
 
-#include <ranges>
+#include <algorithm>
 #include <utility>
 
 namespace CodePage {
@@ -71,8 +71,11 @@ bool Matches(std::string_view pattern, const LocaleName& locale) {
 unsigned ForLocale(std::string_view posixLocaleName) {
     const LocaleName locale = Split(posixLocaleName);
     for (const LocaleRow& row : LocaleTable) {
-        for (const auto pattern : std::views::split(row.patterns, ' '))
-            if (Matches(std::string_view(pattern.begin(), pattern.end()), locale)) return row.codePage;
+        for (std::string_view patterns = row.patterns; !patterns.empty();) {
+            const std::size_t blank = std::min(patterns.find(' '), patterns.size());
+            if (Matches(patterns.substr(0, blank), locale)) return row.codePage;
+            patterns.remove_prefix(std::min(blank + 1, patterns.size()));
+        }
     }
     return WesternCodePage;
 }

@@ -24,9 +24,7 @@ Reading ReadInPieces(std::string_view text, std::size_t pieceSize) {
     for (std::size_t at = 0; at < text.size(); at += pieceSize)
         if (!reader.Feed(text.substr(at, pieceSize), reading.digits)) break;
     reading.bad = reader.Bad();
-    if (!reading.bad) {
-        EXPECT_EQ(reader.DigitCount(), reading.digits.size());
-    }
+    EXPECT_EQ(reader.DigitCount(), reading.digits.size());  // up to a bad character, however cut
     return reading;
 }
 
