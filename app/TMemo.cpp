@@ -65,28 +65,14 @@ TMemo::TMemo(QWidget* parent) : QPlainTextEdit(parent) {
     setTabChangesFocus(true);
 }
 
-QString TMemo::Text() const {
-    // The raw text has a paragraph separator between blocks: CR LF where a line ends, nothing
-    // where a piece of a folded line follows.
-    const QString raw = document()->toRawText();
-    QString text;
-    text.reserve(raw.size() + document()->blockCount());
-    QTextBlock block = document()->begin();
-    qsizetype copiedUpTo = 0;
-    for (qsizetype at = raw.indexOf(QChar::ParagraphSeparator); at >= 0;
-         at = raw.indexOf(QChar::ParagraphSeparator, at + 1)) {
-        block = block.next();
-        text.append(QStringView(raw).mid(copiedUpTo, at - copiedUpTo));
-        if (!Continues(block)) text.append(u"\r\n");
-        copiedUpTo = at + 1;
-    }
-    text.append(QStringView(raw).mid(copiedUpTo));
-    return text;
-}
+QString TMemo::Text() const { return TextBetween(0, document()->characterCount() - 1, QStringLiteral("\r\n")); }
 
+// Block by block into one buffer sized once: a big text costs one fresh buffer, no more.
 QString TMemo::TextBetween(int from, int to, const QString& lineBreak) const {
     const QTextBlock first = document()->findBlock(from);
+    const int breaks = document()->findBlock(to).blockNumber() - first.blockNumber();
     QString text;
+    text.reserve(to - from + breaks * lineBreak.size());
     for (QTextBlock block = first; block.isValid() && block.position() <= to; block = block.next()) {
         const int start = std::max(from, block.position());
         const int end = std::min(to, block.position() + block.length() - 1);

@@ -118,6 +118,13 @@ bool SteppedOverBadPair(std::string_view iconvName, std::string_view run) {
 }  // namespace
 
 std::string IconvToAnsi(const char* iconvName, std::u16string_view text) {
+    // Most texts hold only characters of the code page: one call from UTF-16 converts them all,
+    // with no UCS-4 copy. Only a text with a character that the code page lacks takes the detour.
+    {
+        std::string_view input(reinterpret_cast<const char*>(text.data()), text.size() * sizeof(char16_t));
+        ConvertingWriter<char> writer(iconvName, Utf16, 2 * text.size());
+        if (writer.Convert(input)) return std::move(writer).Take();
+    }
     const std::u32string characters = Ucs4Characters(text);
     std::string_view input(reinterpret_cast<const char*>(characters.data()),
                            characters.size() * sizeof(char32_t));
