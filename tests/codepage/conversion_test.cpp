@@ -8,6 +8,7 @@
 #include <string>
 
 #include "CodePage.h"
+#include "CodePoints.h"
 #include "HexBytes.h"
 
 namespace {
@@ -25,18 +26,6 @@ std::u16string AllAsciiText() {
     std::u16string text;
     for (char16_t c = 0; c < 0x80; ++c) text += c;
     return text;
-}
-
-// "U+4E2D U+6587": for test names and failure messages.
-std::string CodePoints(std::u16string_view text) {
-    std::string out;
-    for (const char16_t unit : text) {
-        char buffer[8];
-        std::snprintf(buffer, sizeof buffer, "U+%04X", static_cast<unsigned>(unit));
-        out += out.empty() ? "" : " ";
-        out += buffer;
-    }
-    return out;
 }
 
 std::string AllAsciiBytes() {

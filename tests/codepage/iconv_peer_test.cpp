@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "CodePage.h"
+#include "CodePoints.h"
 #include "HexBytes.h"
 
 namespace {
@@ -145,18 +146,6 @@ private:
     Iconv toAnsi_;
     Iconv fromAnsi_;
 };
-
-// "U+00E9" or "U+D83D U+DE00"
-std::string CodePoints(std::u16string_view text) {
-    std::string out;
-    for (const char16_t unit : text) {
-        char buffer[8];
-        std::snprintf(buffer, sizeof buffer, "U+%04X", static_cast<unsigned>(unit));
-        out += out.empty() ? "" : " ";
-        out += buffer;
-    }
-    return out;
-}
 
 std::u16string EveryBmpCharacter() {
     std::u16string text;
