@@ -8,7 +8,8 @@
 // glibc's iconv converts, with the replacement rules given at ToAnsi and FromAnsi.
 //
 // The conversions keep no state between calls (away from Windows, each opens its own iconv
-// converter), so they may run on several threads at once.
+// converter; the single-byte pages' tables are built once, thread-safely, and never change), so
+// they may run on several threads at once.
 #pragma once
 
 #include <string>
