@@ -5,7 +5,5 @@
 int main(int argc, char** argv) {
     TApplication Application(argc, argv);
     const std::unique_ptr<TForm1> window = StartUp(Application);
-    const int exitCode = Application.exec();
-    Form1 = nullptr;
-    return exitCode;
+    return Application.exec();
 }

@@ -5,12 +5,12 @@
 #include <QScreen>
 #include <string>
 
-#include "CodePage.h"
+#include "codepage/CodePage.h"
 #include "TApplication.h"
-#include "QuorvelVersion.h"
-#include "TSkinData.h"
-#include "Unit_Quorvel.h"
-#include "WebLinkSettings.h"
+#include "packaging/QuorvelVersion.h"
+#include "app/skin/TSkinData.h"
+#include "cipher/Unit_Quorvel.h"
+#include "app/WebLinkSettings.h"
 #include "WebLinks.h"
 
 TForm1* Form1 = nullptr;
@@ -57,6 +57,10 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent) {
     SetUpSkin();
     Button1->setFocus();  // the first stop of the focus order
     FormCreate(this);
+}
+
+TForm1::~TForm1() {
+    if (Form1 == this) Form1 = nullptr;  // no one may reach the window once it is gone
 }
 
 void TForm1::SetUpFonts() {

@@ -24,6 +24,7 @@ class TForm1 : public QWidget, private Ui::TForm1 {
     Q_OBJECT
 public:
     explicit TForm1(QWidget* parent = nullptr);
+    ~TForm1() override;  // clears Form1
 
     TSkinData* SkinData1;  // SkinData1 — the skin component, drawing every window of the program
 

@@ -7,9 +7,9 @@
 #include <random>
 #include <string>
 
-#include "HexBytes.h"
-#include "OpenSslDes.h"
-#include "Unit_Quorvel.h"
+#include "support/HexBytes.h"
+#include "support/OpenSslDes.h"
+#include "cipher/Unit_Quorvel.h"
 
 namespace {
 
@@ -27,7 +27,7 @@ std::string Text(std::size_t bytes) {
 }
 
 void QuorvelBlock(benchmark::State& state) {
-    BuildSubkeys(Key, 1);
+    BuildSubkeys(Key, ForEncryption);
     Block block = {1, 2, 3, 4, 5, 6, 7, 8};
     for (auto _ : state) {
         CipherBlock(block, block);

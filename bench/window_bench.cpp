@@ -7,8 +7,8 @@
 #include <QTest>
 #include <memory>
 
-#include "StartUp.h"
-#include "TMemo.h"
+#include "app/StartUp.h"
+#include "app/TMemo.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "Unit_Quorvel.h"
+#include "cipher/Unit_Quorvel.h"
 
 #include <algorithm>
 #include <bit>
@@ -256,7 +256,7 @@ KeyBlock FoldKey(std::string_view keyText) {
 }
 
 std::string EncryptToHex(std::string_view text, std::string_view keyText) {
-    BuildSubkeys(FoldKey(keyText), 1);
+    BuildSubkeys(FoldKey(keyText), ForEncryption);
 
     const std::size_t blocks = text.empty() ? 1 : (text.size() + 7) / 8;
     std::string hex(16 * blocks, '\0');
@@ -276,7 +276,7 @@ std::string EncryptToHex(std::string_view text, std::string_view keyText) {
 
 std::string DecryptFromHex(std::string_view hexText, std::string_view keyText) noexcept {
     try {
-        BuildSubkeys(FoldKey(keyText), 0);
+        BuildSubkeys(FoldKey(keyText), ForDecryption);
         if (hexText.empty()) return {};
 
         // Every pair is read, since one bad pair anywhere empties the result; deciphering stops

@@ -24,8 +24,12 @@ using SBoxTable = std::array<std::array<std::array<std::uint8_t, 64>, 9>, 5>;  /
 
 // --- DES block cipher ---
 
-// Fills the module-wide subkey table from the key: direction 0 in decryption order,
-// any other value in encryption order.
+// The two directions that callers pass to BuildSubkeys.
+constexpr std::uint8_t ForEncryption = 1;
+constexpr std::uint8_t ForDecryption = 0;
+
+// Fills the module-wide subkey table from the key: direction 0 (ForDecryption) in decryption
+// order, any other value in encryption order.
 void BuildSubkeys(const KeyBlock& key, std::uint8_t direction);
 
 // Passes one block through the sixteen rounds with the subkeys last built (all zero before the

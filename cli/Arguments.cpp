@@ -1,7 +1,7 @@
 #include "Arguments.h"
 
-#include "CodePageNames.h"
 #include "Errors.h"
+#include "codepage/CodePageTable.h"
 
 namespace QuorvelCli {
 namespace {
@@ -16,29 +16,57 @@ constexpr CommandName Commands[] = {
     {"code-page", Command::ShowCodePage},
 };
 
-// Walks the arguments; an option's value is the rest of the argument after "=" (or, for -o, after
-// the letter) or else the next argument.
-class ArgumentList {
-public:
-    explicit ArgumentList(std::span<const std::string_view> arguments) : arguments_(arguments) {}
-
-    bool Done() const { return next_ == arguments_.size(); }
-    std::string_view Next() { return arguments_[next_++]; }
-
-    std::string Value(std::string_view option, std::optional<std::string_view> attached) {
-        if (attached) return std::string(*attached);
-        if (Done()) throw UsageError("option " + std::string(option) + " needs a value");
-        return std::string(Next());
-    }
-
-private:
-    std::span<const std::string_view> arguments_;
-    std::size_t next_ = 0;
+struct ParseState {
+    Options options;
+    bool helpAsked = false;
+    bool versionAsked = false;
 };
 
 void SetOnce(std::optional<std::string>& slot, std::string value, std::string_view option) {
     if (slot) throw UsageError("option " + std::string(option) + " is given twice");
     slot = std::move(value);
+}
+
+// Every option: its names, whether it takes a value, and what it does.
+struct OptionRow {
+    std::string_view name;
+    std::string_view letter;  // empty when it has no one-letter form
+    bool takesValue;
+    void (*apply)(ParseState& state, std::string_view option, std::string value);
+};
+constexpr OptionRow OptionTable[] = {
+    {"--help", "-h", false, [](ParseState& state, std::string_view, std::string) { state.helpAsked = true; }},
+    {"--version", "", false, [](ParseState& state, std::string_view, std::string) { state.versionAsked = true; }},
+    {"--output", "-o", true,
+     [](ParseState& state, std::string_view option, std::string value) {
+         SetOnce(state.options.outputPath, std::move(value), option);
+     }},
+    {"--key-file", "", true,
+     [](ParseState& state, std::string_view option, std::string value) {
+         SetOnce(state.options.keyFile, std::move(value), option);
+     }},
+    {"--key-env", "", true,
+     [](ParseState& state, std::string_view option, std::string value) {
+         SetOnce(state.options.keyVariable, std::move(value), option);
+     }},
+    {"--empty-key", "", false,
+     [](ParseState& state, std::string_view, std::string) { state.options.emptyKeyAllowed = true; }},
+    {"--bytes", "", false, [](ParseState& state, std::string_view, std::string) { state.options.bytes = true; }},
+    {"--progress", "", false, [](ParseState& state, std::string_view, std::string) { state.options.progress = true; }},
+    {"--code-page", "", true,
+     [](ParseState& state, std::string_view, std::string value) {
+         Options& options = state.options;
+         if (options.codePage) throw UsageError("option --code-page is given twice");
+         options.codePageName = std::move(value);
+         options.codePage = CodePage::ByName(options.codePageName);
+         if (!options.codePage) throw UsageError("unknown code page '" + options.codePageName + "'");
+     }},
+};
+
+const OptionRow& FindOption(std::string_view option) {
+    for (const OptionRow& row : OptionTable)
+        if (option == row.name || (!row.letter.empty() && option == row.letter)) return row;
+    throw UsageError("unknown option " + std::string(option));
 }
 
 void TakeOperand(Options& options, bool& haveCommand, std::string_view operand) {
@@ -70,14 +98,15 @@ void Check(const Options& options) {
 
 }  // namespace
 
+// An option's value is the rest of the argument after "=" (or, for -o, after the letter) or else
+// the next argument.
 Options ParseArguments(std::span<const std::string_view> arguments) {
-    Options options;
+    ParseState state;
+    Options& options = state.options;
     bool haveCommand = false;
-    bool helpAsked = false, versionAsked = false;
     bool optionsEnded = false;
-    ArgumentList list(arguments);
-    while (!list.Done()) {
-        const std::string_view argument = list.Next();
+    for (std::size_t next = 0; next < arguments.size();) {
+        const std::string_view argument = arguments[next++];
         if (optionsEnded || argument == "-" || !argument.starts_with('-')) {
             TakeOperand(options, haveCommand, argument);
             continue;
@@ -97,38 +126,21 @@ Options ParseArguments(std::span<const std::string_view> arguments) {
             option = argument.substr(0, 2);
             attached = argument.substr(2);
         }
-        const bool takesValue = option == "-o" || option == "--output" || option == "--key-file" ||
-                                option == "--key-env" || option == "--code-page";
-        if (attached && !takesValue) throw UsageError("option " + std::string(option) + " takes no value");
-
-        if (option == "-h" || option == "--help")
-            helpAsked = true;
-        else if (option == "--version")
-            versionAsked = true;
-        else if (option == "-o" || option == "--output")
-            SetOnce(options.outputPath, list.Value(option, attached), option);
-        else if (option == "--key-file")
-            SetOnce(options.keyFile, list.Value(option, attached), option);
-        else if (option == "--key-env")
-            SetOnce(options.keyVariable, list.Value(option, attached), option);
-        else if (option == "--empty-key")
-            options.emptyKeyAllowed = true;
-        else if (option == "--bytes")
-            options.bytes = true;
-        else if (option == "--progress")
-            options.progress = true;
-        else if (option == "--code-page") {
-            if (options.codePage) throw UsageError("option --code-page is given twice");
-            options.codePageName = list.Value(option, attached);
-            options.codePage = CodePageByName(options.codePageName);
-            if (!options.codePage) throw UsageError("unknown code page '" + options.codePageName + "'");
-        } else
-            throw UsageError("unknown option " + std::string(option));
+        const OptionRow& row = FindOption(option);
+        std::string value;
+        if (row.takesValue) {
+            if (!attached && next == arguments.size())
+                throw UsageError("option " + std::string(option) + " needs a value");
+            value = std::string(attached ? *attached : arguments[next++]);
+        } else if (attached) {
+            throw UsageError("option " + std::string(option) + " takes no value");
+        }
+        row.apply(state, option, std::move(value));
     }
 
-    if (helpAsked)
+    if (state.helpAsked)
         options.command = Command::Help;
-    else if (versionAsked)
+    else if (state.versionAsked)
         options.command = Command::Version;
     else if (!haveCommand)
         throw UsageError("no command given");

@@ -1,9 +1,6 @@
 #include "Recoder.h"
 
-#include <bit>
-#include <cerrno>
-#include <cstring>
-
+#include "codepage/Utf16.h"
 #include "Errors.h"
 
 namespace QuorvelCli {
@@ -14,25 +11,17 @@ namespace {
 std::size_t BadLength(std::basic_string_view<char>) { return 1; }
 
 std::size_t BadLength(std::u16string_view rest) {
-    const auto isHigh = [](char16_t unit) { return unit >= 0xD800 && unit <= 0xDBFF; };
-    const auto isLow = [](char16_t unit) { return unit >= 0xDC00 && unit <= 0xDFFF; };
-    return rest.size() >= 2 && isHigh(rest[0]) && isLow(rest[1]) ? 2 : 1;
+    return rest.size() >= 2 && CodePage::IsHighSurrogate(rest[0]) && CodePage::IsLowSurrogate(rest[1]) ? 2 : 1;
 }
 
 }  // namespace
 
-const char* Utf16Name() { return std::endian::native == std::endian::little ? "UTF-16LE" : "UTF-16BE"; }
-
+// An encoding that iconv lacks is the user's to mend (the locale or --code-page): a Failure.
 template <typename In, typename Out>
-Recoder<In, Out>::Recoder(const char* to, const char* from, Out replacement)
-    : converter_(iconv_open(to, from)), replacement_(replacement) {
-    if (converter_ == reinterpret_cast<iconv_t>(-1))
-        throw Failure(std::string("can't convert from ") + from + " to " + to + ": " + std::strerror(errno));
-}
-
-template <typename In, typename Out>
-Recoder<In, Out>::~Recoder() {
-    iconv_close(converter_);
+Recoder<In, Out>::Recoder(const char* to, const char* from, Out replacement) try
+    : converter_(to, from), replacement_(replacement) {
+} catch (const std::runtime_error& error) {
+    throw Failure(error.what());
 }
 
 template <typename In, typename Out>
@@ -59,31 +48,16 @@ void Recoder<In, Out>::Run(std::basic_string_view<In> input, bool atEnd, std::ba
     std::size_t used = out.size();
     // Room for three output units per input unit (UTF-16 to UTF-8) covers nearly every case at once.
     out.resize(used + 3 * input.size() + 16);
-    char* in = const_cast<char*>(reinterpret_cast<const char*>(input.data()));  // iconv only reads it
-    std::size_t inLeft = input.size() * sizeof(In);
-    for (;;) {
-        char* const outStart = reinterpret_cast<char*>(out.data());
-        char* outNext = outStart + used * sizeof(Out);
-        std::size_t outLeft = (out.size() - used) * sizeof(Out);
-        const bool done = iconv(converter_, inLeft > 0 ? &in : nullptr, &inLeft, &outNext, &outLeft) !=
-                          static_cast<std::size_t>(-1);
-        used = static_cast<std::size_t>(outNext - outStart) / sizeof(Out);
-        if (done && inLeft == 0) break;
-        if (errno == E2BIG) {
-            out.resize(2 * out.size());
-            continue;
-        }
-        const std::basic_string_view<In> rest(reinterpret_cast<const In*>(in), inLeft / sizeof(In));
+    while (!converter_.Convert(&input, out, used)) {
         if (errno == EINVAL && !atEnd) {  // a character cut off: it waits for the next piece
-            carried_.assign(rest);
+            carried_.assign(input);
             break;
         }
         if (used == out.size()) out.resize(2 * out.size());
         out[used++] = replacement_;
-        const std::size_t skipped = BadLength(rest);
-        in += skipped * sizeof(In);
-        inLeft -= skipped * sizeof(In);
+        input.remove_prefix(BadLength(input));
     }
+    if (atEnd) converter_.Convert<In>(nullptr, out, used);  // a stateful encoding's closing shift
     out.resize(used);
 }
 

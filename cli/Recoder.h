@@ -3,23 +3,17 @@
 // piece waits for the next piece.
 #pragma once
 
-#include <iconv.h>
-
 #include <string>
 #include <string_view>
 
-namespace QuorvelCli {
+#include "codepage/Iconv.h"
 
-// UTF-16 in this machine's byte order, with no byte-order mark.
-const char* Utf16Name();
+namespace QuorvelCli {
 
 template <typename In, typename Out>
 class Recoder {
 public:
     Recoder(const char* to, const char* from, Out replacement);
-    ~Recoder();
-    Recoder(const Recoder&) = delete;
-    Recoder& operator=(const Recoder&) = delete;
 
     // Appends the conversion of `piece` to `out`.
     void Add(std::basic_string_view<In> piece, std::basic_string<Out>& out);
@@ -31,7 +25,7 @@ public:
 private:
     void Run(std::basic_string_view<In> input, bool atEnd, std::basic_string<Out>& out);
 
-    iconv_t converter_;
+    Iconv::Converter converter_;
     Out replacement_;
     std::basic_string<In> carried_;  // the start of a character cut off at the end of the last piece
 };

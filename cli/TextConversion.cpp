@@ -5,7 +5,9 @@
 #include <clocale>
 #include <cstring>
 
-#include "CodePage.h"
+#include "codepage/CodePage.h"
+#include "codepage/CodePageTable.h"
+#include "codepage/Utf16.h"
 #include "LineBreaks.h"
 #include "Recoder.h"
 #include "Secret.h"
@@ -13,35 +15,18 @@
 namespace QuorvelCli {
 namespace {
 
-bool IsAscii(unsigned char byte) { return byte < 0x80; }
-
-// Code pages where a letter joins an accent that follows it into one character when read.
-bool Composes(unsigned codePage) { return codePage == 1255 || codePage == 1258; }
-
-// The byte that can start a two-byte character in a double-byte code page.
-bool IsLeadByte(unsigned char byte, unsigned codePage) {
-    if (codePage == 932) return (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC);
-    return byte >= 0x81 && byte <= 0xFE;
-}
-
-// Pure ASCII on a UTF-8 terminal needs no conversion: every code page maps ASCII to itself.
-bool IsAsciiText(std::string_view piece) {
-    unsigned char allBits = 0;  // no early exit, so that the loop vectorises
-    for (const char c : piece) allBits |= static_cast<unsigned char>(c);
-    return allBits < 0x80;
-}
-
 bool IsUtf8(const std::string& encoding) { return encoding == "UTF-8" || encoding == "utf8"; }
 
-class Encrypting : public Conversion {
+// Text in the terminal's encoding -> ANSI text with CR LF line breaks.
+class TextToAnsiConversion : public Conversion {
 public:
-    Encrypting(const std::string& terminalEncoding, unsigned codePage)
-        : decoder_(Utf16Name(), terminalEncoding.c_str(), u'\uFFFD'),
+    TextToAnsiConversion(const std::string& terminalEncoding, unsigned codePage)
+        : decoder_(Iconv::Utf16Name(), terminalEncoding.c_str(), u'\uFFFD'),
           utf8Terminal_(IsUtf8(terminalEncoding)),
           codePage_(codePage) {}
 
     void Add(std::string_view piece, std::string& out) override {
-        if (utf8Terminal_ && !decoder_.Carries() && IsAsciiText(piece)) {
+        if (utf8Terminal_ && !decoder_.Carries() && CodePage::IsAscii(piece)) {
             lineBreaks_.Add(piece, out);
             return;
         }
@@ -70,22 +55,23 @@ private:
     std::u16string text_, lines_;  // kept to reuse their buffers
 };
 
-class Decrypting : public Conversion {
+// ANSI text -> text in the terminal's encoding with LF line breaks.
+class AnsiToTextConversion : public Conversion {
 public:
     // An ASCII letter at the end of a piece may yet join an accent in the next one where letters
     // compose: there, ASCII takes the long way too.
-    Decrypting(unsigned codePage, const std::string& terminalEncoding)
+    AnsiToTextConversion(unsigned codePage, const std::string& terminalEncoding)
         : codePage_(codePage),
-          asciiShortcut_(IsUtf8(terminalEncoding) && !Composes(codePage)),
-          encoder_(terminalEncoding.c_str(), Utf16Name(), '?') {}
+          asciiShortcut_(IsUtf8(terminalEncoding) && !CodePage::PageOf(codePage).composes),
+          encoder_(terminalEncoding.c_str(), Iconv::Utf16Name(), '?') {}
 
     void Add(std::string_view piece, std::string& out) override {
-        if (asciiShortcut_ && held_.empty() && IsAsciiText(piece)) {
+        if (asciiShortcut_ && held_.empty() && CodePage::IsAscii(piece)) {
             lineBreaks_.Add(piece, out);
             return;
         }
         held_.append(piece);
-        const std::size_t front = ConvertibleFront(held_, codePage_);
+        const std::size_t front = CodePage::ConvertibleFront(held_, codePage_);
         Convert(std::string_view(held_).substr(0, front), out);
         held_.erase(0, front);
     }
@@ -130,17 +116,17 @@ std::string TerminalEncoding() {
 }
 
 std::unique_ptr<Conversion> TextToAnsi(const std::string& terminalEncoding, unsigned codePage) {
-    return std::make_unique<Encrypting>(terminalEncoding, codePage);
+    return std::make_unique<TextToAnsiConversion>(terminalEncoding, codePage);
 }
 
 std::unique_ptr<Conversion> AnsiToText(unsigned codePage, const std::string& terminalEncoding) {
-    return std::make_unique<Decrypting>(codePage, terminalEncoding);
+    return std::make_unique<AnsiToTextConversion>(codePage, terminalEncoding);
 }
 
 std::unique_ptr<Conversion> Unconverted() { return std::make_unique<Unchanged>(); }
 
 std::string KeyToAnsi(std::string_view key, const std::string& terminalEncoding, unsigned codePage) {
-    Recoder<char, char16_t> decoder(Utf16Name(), terminalEncoding.c_str(), u'\uFFFD');
+    Recoder<char, char16_t> decoder(Iconv::Utf16Name(), terminalEncoding.c_str(), u'\uFFFD');
     std::u16string text;
     text.reserve(key.size() + 1);  // never grows, so that the wipe below reaches every copy
     decoder.Add(key, text);
@@ -148,31 +134,6 @@ std::string KeyToAnsi(std::string_view key, const std::string& terminalEncoding,
     std::string ansi = CodePage::ToAnsi(text, codePage);
     Secret::Wipe(text);
     return ansi;
-}
-
-std::size_t ConvertibleFront(std::string_view ansi, unsigned codePage, std::size_t patience) {
-    const auto bytes = reinterpret_cast<const unsigned char*>(ansi.data());
-    const std::size_t size = ansi.size();
-    const bool doubleByte = codePage == 932 || codePage == 936 || codePage == 949 || codePage == 950;
-    if (!doubleByte && !Composes(codePage) && codePage != CodePage::Utf8) return size;
-
-    // Before an ASCII byte that follows an ASCII byte: no code page reads an ASCII byte as part of
-    // a character that starts before it, and no accent is ASCII.
-    for (std::size_t i = size; i-- > 1;)
-        if (IsAscii(bytes[i]) && IsAscii(bytes[i - 1])) return i;
-    if (size <= patience) return 0;
-
-    if (Composes(codePage)) return size;
-    if (codePage == CodePage::Utf8) {
-        // Before the last byte that isn't a continuation byte, unless more than three continuation
-        // bytes follow it: those past the third are read one by one anyway.
-        std::size_t last = size;
-        while (last > 0 && size - last <= 4 && (bytes[last - 1] & 0xC0) == 0x80) --last;
-        return last > 0 && size - last < 4 ? last - 1 : size;
-    }
-    std::size_t front = 0;
-    while (front + 2 <= size) front += IsLeadByte(bytes[front], codePage) ? 2 : 1;
-    return front;
 }
 
 }  // namespace QuorvelCli

@@ -28,10 +28,4 @@ std::unique_ptr<Conversion> Unconverted();  // --bytes
 // The key: the same as a text, except that it is one line and its line breaks stay as they are.
 std::string KeyToAnsi(std::string_view key, const std::string& terminalEncoding, unsigned codePage);
 
-// How much of the front of `ansi` converts (CodePage::FromAnsi) on its own to what it gives as part
-// of the whole text, `ansi` and whatever follows: up to a byte where no character can be cut.
-// In a stretch of `ansi` longer than `patience` bytes where no safe place shows, the place is
-// found by the code page's lead bytes, which holds for all text that the code page can hold.
-std::size_t ConvertibleFront(std::string_view ansi, unsigned codePage, std::size_t patience = 1 << 20);
-
 }  // namespace QuorvelCli

@@ -6,11 +6,11 @@
 #include <vector>
 
 #include "Arguments.h"
-#include "CodePage.h"
+#include "codepage/CodePage.h"
 #include "Errors.h"
 #include "KeySource.h"
-#include "QuorvelVersion.h"
-#include "Streams.h"
+#include "packaging/QuorvelVersion.h"
+#include "EncryptDecrypt.h"
 
 namespace QuorvelCli {
 namespace {

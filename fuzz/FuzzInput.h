@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "OpenSslDes.h"
+#include "support/OpenSslDes.h"
 
 namespace FuzzInput {
 

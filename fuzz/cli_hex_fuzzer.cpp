@@ -10,7 +10,7 @@
 #include <string_view>
 
 #include "FuzzInput.h"
-#include "HexReader.h"
+#include "cli/HexReader.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <string_view>
 
 #include "FuzzInput.h"
-#include "KeySource.h"
+#include "cli/KeySource.h"
 
 namespace {
 

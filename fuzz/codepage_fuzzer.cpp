@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "CodePage.h"
+#include "codepage/CodePage.h"
 #include "FuzzInput.h"
 
 namespace {

@@ -28,13 +28,13 @@
 
 namespace {
 
-constexpr const char* kSkinResource = ":/quorvel/skin.qss";
-constexpr const char* kSkinProperty = "quorvelSkin";
-constexpr const char* kTagProperty = "tag";
+constexpr const char* SkinResource = ":/quorvel/skin.qss";
+constexpr const char* SkinProperty = "quorvelSkin";
+constexpr const char* TagProperty = "tag";
 
-constexpr const char* kRoleWindow = "window";
-constexpr const char* kRoleControl = "control";
-constexpr const char* kRoleNone = "none";
+constexpr const char* RoleWindow = "window";
+constexpr const char* RoleControl = "control";
+constexpr const char* RoleNone = "none";
 
 struct ControlClass {
     const QMetaObject* widgetClass;
@@ -44,7 +44,7 @@ struct ControlClass {
 // The widget classes of each kind, subclasses included. xcBitBtn, xcControlbar and xcSystemMenu
 // have no widget of their own here: a button with a picture is a QPushButton, tool bars sit in
 // QMainWindow's tool bar areas, and the system menu belongs to the platform's title bar.
-const ControlClass kControlClasses[] = {
+const ControlClass ControlClasses[] = {
     {&QMenuBar::staticMetaObject, TSkinData::xcMainMenu},
     {&QMenu::staticMetaObject, TSkinData::xcPopupMenu},
     {&QToolBar::staticMetaObject, TSkinData::xcToolbar},
@@ -66,11 +66,11 @@ const ControlClass kControlClasses[] = {
     {&QSlider::staticMetaObject, TSkinData::xcTrackBar},
 };
 
-std::optional<TSkinData::SkinControl> controlKindOf(const QWidget* widget) {
+std::optional<TSkinData::SkinControl> ControlKindOf(const QWidget* widget) {
     const QMetaObject* widgetClass = widget->metaObject();
     // Only a plain QFrame is a panel: labels, edits and scroll areas are QFrames too.
     if (widgetClass == &QFrame::staticMetaObject) return TSkinData::xcPanel;
-    for (const ControlClass& entry : kControlClasses) {
+    for (const ControlClass& entry : ControlClasses) {
         if (widgetClass->inherits(entry.widgetClass)) return entry.kind;
     }
     return std::nullopt;
@@ -81,10 +81,10 @@ bool isWindowOrDialog(const QWidget* widget) {
     return type == Qt::Window || type == Qt::Dialog;
 }
 
-QByteArray readCompiledInSkin() {
-    QFile file(QString::fromLatin1(kSkinResource));
+QByteArray ReadCompiledInSkin() {
+    QFile file(QString::fromLatin1(SkinResource));
     if (!file.open(QIODevice::ReadOnly)) {
-        qWarning("TSkinData: the compiled-in skin %s is missing", kSkinResource);
+        qWarning("TSkinData: the compiled-in skin %s is missing", SkinResource);
         return {};
     }
     return file.readAll();
@@ -92,37 +92,37 @@ QByteArray readCompiledInSkin() {
 
 }  // namespace
 
-TSkinData::TSkinData(QObject* parent) : QObject(parent), m_skinStream(readCompiledInSkin()) {
+TSkinData::TSkinData(QObject* parent) : QObject(parent), skinStream_(ReadCompiledInSkin()) {
     qApp->installEventFilter(this);
-    markAllWidgets();
+    MarkAllWidgets();
 }
 
 TSkinData::~TSkinData() {
     // Nothing to undo when the application object is already gone (both locals of main()).
     if (!qApp) return;
     qApp->removeEventFilter(this);
-    if (m_active) qApp->setStyleSheet(QString());
+    if (active_) qApp->setStyleSheet(QString());
 }
 
 void TSkinData::setActive(bool active) {
-    if (active == m_active) return;
-    m_active = active;
-    applyStyleSheet();
+    if (active == active_) return;
+    active_ = active;
+    ApplyStyleSheet();
 }
 
 void TSkinData::setSkinControls(SkinControlSet controls) {
-    m_controls = controls;
-    markAllWidgets();
+    controls_ = controls;
+    MarkAllWidgets();
 }
 
 void TSkinData::setDisableTag(int tag) {
-    m_disableTag = tag;
-    markAllWidgets();
+    disableTag_ = tag;
+    MarkAllWidgets();
 }
 
 void TSkinData::setSkinStream(const QByteArray& skin) {
-    m_skinStream = skin;
-    if (m_active) applyStyleSheet();
+    skinStream_ = skin;
+    if (active_) ApplyStyleSheet();
 }
 
 bool TSkinData::eventFilter(QObject* watched, QEvent* event) {
@@ -130,11 +130,11 @@ bool TSkinData::eventFilter(QObject* watched, QEvent* event) {
     switch (event->type()) {
         case QEvent::Polish:        // sent before the style polishes the widget: mark it first
         case QEvent::ParentChange:  // may turn a window into a child or back
-            markWidget(static_cast<QWidget*>(watched));
+            MarkWidget(static_cast<QWidget*>(watched));
             break;
         case QEvent::DynamicPropertyChange:
-            if (static_cast<QDynamicPropertyChangeEvent*>(event)->propertyName() == kTagProperty) {
-                markWidget(static_cast<QWidget*>(watched));
+            if (static_cast<QDynamicPropertyChangeEvent*>(event)->propertyName() == TagProperty) {
+                MarkWidget(static_cast<QWidget*>(watched));
             }
             break;
         default:
@@ -143,15 +143,15 @@ bool TSkinData::eventFilter(QObject* watched, QEvent* event) {
     return false;
 }
 
-void TSkinData::markAllWidgets() {
+void TSkinData::MarkAllWidgets() {
     const QWidgetList widgets = QApplication::allWidgets();
-    for (QWidget* widget : widgets) markWidget(widget);
+    for (QWidget* widget : widgets) MarkWidget(widget);
 }
 
-void TSkinData::markWidget(QWidget* widget) {
-    const QString role = QString::fromLatin1(skinRoleOf(widget));
-    if (widget->property(kSkinProperty).toString() == role) return;
-    widget->setProperty(kSkinProperty, role);
+void TSkinData::MarkWidget(QWidget* widget) {
+    const QString role = QString::fromLatin1(SkinRoleOf(widget));
+    if (widget->property(SkinProperty).toString() == role) return;
+    widget->setProperty(SkinProperty, role);
     // A style sheet reads dynamic properties when it polishes a widget, so a widget that is
     // already polished is polished again to take the new value.
     if (widget->testAttribute(Qt::WA_WState_Polished)) {
@@ -163,15 +163,15 @@ void TSkinData::markWidget(QWidget* widget) {
     }
 }
 
-const char* TSkinData::skinRoleOf(const QWidget* widget) const {
+const char* TSkinData::SkinRoleOf(const QWidget* widget) const {
     bool hasTag = false;
-    const int tag = widget->property(kTagProperty).toInt(&hasTag);
-    if (hasTag && tag == m_disableTag) return kRoleNone;
+    const int tag = widget->property(TagProperty).toInt(&hasTag);
+    if (hasTag && tag == disableTag_) return RoleNone;
 
-    if (const auto kind = controlKindOf(widget)) return m_controls.testFlag(*kind) ? kRoleControl : kRoleNone;
-    return isWindowOrDialog(widget) ? kRoleWindow : kRoleControl;
+    if (const auto kind = ControlKindOf(widget)) return controls_.testFlag(*kind) ? RoleControl : RoleNone;
+    return isWindowOrDialog(widget) ? RoleWindow : RoleControl;
 }
 
-void TSkinData::applyStyleSheet() {
-    qApp->setStyleSheet(m_active ? QString::fromUtf8(m_skinStream) : QString());
+void TSkinData::ApplyStyleSheet() {
+    qApp->setStyleSheet(active_ ? QString::fromUtf8(skinStream_) : QString());
 }

@@ -53,10 +53,9 @@ public:
     };
     Q_DECLARE_FLAGS(SkinControlSet, SkinControl)
     Q_FLAG(SkinControlSet)
-    static constexpr int kAllSkinControls = (1 << 20) - 1;
+    static constexpr int AllSkinControls = (1 << 20) - 1;
 
-    // Title bar options of skin engines that draw their own title bar. The title bar here stays
-    // the platform's own, so these are kept as settings only and change nothing.
+    // Title bar options: preview windows and tool bars skinned too, hints on the caption buttons.
     enum SkinOption {
         xoPreview = 1 << 0,
         xoToolbarBK = 1 << 1,
@@ -66,57 +65,62 @@ public:
     Q_FLAG(SkinOptionSet)
 
     Q_PROPERTY(bool Active READ isActive WRITE setActive)
-    Q_PROPERTY(SkinFormType SkinFormtype READ skinFormtype WRITE setSkinFormtype)
     Q_PROPERTY(SkinControlSet SkinControls READ skinControls WRITE setSkinControls)
     Q_PROPERTY(int DisableTag READ disableTag WRITE setDisableTag)
+    Q_PROPERTY(QByteArray SkinStream READ skinStream WRITE setSkinStream)
+    Q_PROPERTY(SkinFormType SkinFormtype READ skinFormtype WRITE setSkinFormtype)
     Q_PROPERTY(SkinOptionSet Options READ options WRITE setOptions)
     Q_PROPERTY(QString SkinFile READ skinFile WRITE setSkinFile)
-    Q_PROPERTY(QByteArray SkinStream READ skinStream WRITE setSkinStream)
 
     // Needs the QApplication to exist.
     explicit TSkinData(QObject* parent = nullptr);
     ~TSkinData() override;
 
-    bool isActive() const { return m_active; }
+    // --- Settings that decide what is drawn ---
+
+    bool isActive() const { return active_; }
     void setActive(bool active);
 
-    SkinFormType skinFormtype() const { return m_formType; }
-    void setSkinFormtype(SkinFormType formType) { m_formType = formType; }
-
-    SkinControlSet skinControls() const { return m_controls; }
+    SkinControlSet skinControls() const { return controls_; }
     void setSkinControls(SkinControlSet controls);
 
-    int disableTag() const { return m_disableTag; }
+    int disableTag() const { return disableTag_; }
     void setDisableTag(int tag);
 
-    SkinOptionSet options() const { return m_options; }
-    void setOptions(SkinOptionSet options) { m_options = options; }
-
-    // Kept as a setting only: the program draws with its compiled-in skin (SkinStream) and never
-    // reads a skin from a file, so a path here changes nothing.
-    QString skinFile() const { return m_skinFile; }
-    void setSkinFile(const QString& path) { m_skinFile = path; }
-
     // The skin itself: a Qt style sheet in UTF-8, by default the compiled-in one.
-    QByteArray skinStream() const { return m_skinStream; }
+    QByteArray skinStream() const { return skinStream_; }
     void setSkinStream(const QByteArray& skin);
+
+    // --- Settings kept as they are set, with no effect here ---
+
+    // There is one kind of form, the main window's, which skins every window of the application.
+    SkinFormType skinFormtype() const { return formType_; }
+    void setSkinFormtype(SkinFormType formType) { formType_ = formType; }
+
+    // The title bar stays the platform's own, so its options change nothing.
+    SkinOptionSet options() const { return options_; }
+    void setOptions(SkinOptionSet options) { options_ = options; }
+
+    // The program draws with its compiled-in skin (SkinStream) and never reads a skin from a file.
+    QString skinFile() const { return skinFile_; }
+    void setSkinFile(const QString& path) { skinFile_ = path; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void markAllWidgets();
-    void markWidget(QWidget* widget);
-    const char* skinRoleOf(const QWidget* widget) const;
-    void applyStyleSheet();
+    void MarkAllWidgets();
+    void MarkWidget(QWidget* widget);
+    const char* SkinRoleOf(const QWidget* widget) const;
+    void ApplyStyleSheet();
 
-    bool m_active = false;
-    SkinFormType m_formType = sfMainform;
-    SkinControlSet m_controls = SkinControlSet::fromInt(kAllSkinControls);
-    int m_disableTag = 99;
-    SkinOptionSet m_options = SkinOptionSet(xoPreview | xoToolbarBK | xoCaptionButtonHint);
-    QString m_skinFile;
-    QByteArray m_skinStream;
+    bool active_ = false;
+    SkinFormType formType_ = sfMainform;
+    SkinControlSet controls_ = SkinControlSet::fromInt(AllSkinControls);
+    int disableTag_ = 99;
+    SkinOptionSet options_ = SkinOptionSet(xoPreview | xoToolbarBK | xoCaptionButtonHint);
+    QString skinFile_;
+    QByteArray skinStream_;
 };
 
 Q_DECLARE_OPERATORS_FOR_FLAGS(TSkinData::SkinControlSet)

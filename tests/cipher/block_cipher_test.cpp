@@ -4,10 +4,10 @@
 #include <cstdlib>
 #include <random>
 
-#include "DesTables.h"
-#include "HexBytes.h"
-#include "OpenSslDes.h"
-#include "Unit_Quorvel.h"
+#include "cipher/DesTables.h"
+#include "support/HexBytes.h"
+#include "support/OpenSslDes.h"
+#include "cipher/Unit_Quorvel.h"
 
 namespace {
 
@@ -61,41 +61,43 @@ TEST(SBoxBits, FourOneBitTablesRebuildEachSBox) {
 }
 
 TEST(BuildSubkeys, ParityBitsAreIgnored) {
-    BuildSubkeys(ClassicKey, 1);
+    BuildSubkeys(ClassicKey, ForEncryption);
     const Subkeys reference = SubkeyTableView();
     for (int byte = 0; byte < 8; ++byte) {
         KeyBlock flipped = ClassicKey;
         flipped[byte] ^= 1;
-        BuildSubkeys(flipped, 1);
+        BuildSubkeys(flipped, ForEncryption);
         EXPECT_EQ(SubkeyTableView(), reference) << "low bit of byte " << byte;
     }
     KeyBlock allFlipped = ClassicKey;
     for (auto& byte : allFlipped) byte ^= 1;
-    BuildSubkeys(allFlipped, 1);
+    BuildSubkeys(allFlipped, ForEncryption);
     EXPECT_EQ(SubkeyTableView(), reference);
 }
 
 TEST(BuildSubkeys, EveryOtherKeyBitChangesTheTable) {
-    BuildSubkeys(ClassicKey, 1);
+    BuildSubkeys(ClassicKey, ForEncryption);
     const Subkeys reference = SubkeyTableView();
     for (int byte = 0; byte < 8; ++byte)
         for (int bit = 1; bit < 8; ++bit) {
             KeyBlock flipped = ClassicKey;
             flipped[byte] ^= 1 << bit;
-            BuildSubkeys(flipped, 1);
+            BuildSubkeys(flipped, ForEncryption);
             EXPECT_NE(SubkeyTableView(), reference) << "byte " << byte << " bit " << bit;
         }
 }
 
 TEST(BuildSubkeys, DecryptionOrderIsEncryptionOrderReversed) {
-    BuildSubkeys(ClassicKey, 1);
+    BuildSubkeys(ClassicKey, ForEncryption);
     const Subkeys encryption = SubkeyTableView();
-    BuildSubkeys(ClassicKey, 0);
+    BuildSubkeys(ClassicKey, ForDecryption);
     for (int r = 1; r <= 16; ++r) EXPECT_EQ(SubkeyTableView()[r], encryption[17 - r]) << "slot " << r;
 }
 
+static_assert(ForEncryption == 1 && ForDecryption == 0, "the directions callers have always passed");
+
 TEST(BuildSubkeys, AnyNonZeroDirectionIsEncryptionOrder) {
-    BuildSubkeys(ClassicKey, 1);
+    BuildSubkeys(ClassicKey, ForEncryption);
     const Subkeys encryption = SubkeyTableView();
     for (std::uint8_t direction : {2, 128, 255}) {
         BuildSubkeys(ClassicKey, direction);
@@ -119,14 +121,14 @@ TEST(BuildSubkeys, ZeroKeyGivesZeroSubkeysAndAnInvolution) {
 }
 
 TEST(CipherBlock, SameStorageInAndOutGivesTheSameResult) {
-    BuildSubkeys(ClassicKey, 1);
+    BuildSubkeys(ClassicKey, ForEncryption);
     Block block = ClassicPlain;
     CipherBlock(block, block);
     EXPECT_EQ(ToHex(block), "85E813540F0AB405");
 }
 
 TEST(CipherBlock, LeavesTheSubkeysForAnyNumberOfBlocks) {
-    BuildSubkeys(ClassicKey, 1);
+    BuildSubkeys(ClassicKey, ForEncryption);
     const Subkeys before = SubkeyTableView();
     const OpenSslDes::Cipher peer(ClassicKey);
     std::mt19937_64 random(11);
@@ -145,9 +147,9 @@ TEST(CipherBlock, RoundTripsUnderTheSameKey) {
         Block block;
         for (auto& byte : key) byte = static_cast<std::uint8_t>(random());
         for (auto& byte : block) byte = static_cast<std::uint8_t>(random());
-        BuildSubkeys(key, 1);
+        BuildSubkeys(key, ForEncryption);
         const Block enciphered = Encipher(block);
-        BuildSubkeys(key, 0);
+        BuildSubkeys(key, ForDecryption);
         ASSERT_EQ(Encipher(enciphered), block) << "key " << ToHex(key) << " block " << ToHex(block);
     }
 }

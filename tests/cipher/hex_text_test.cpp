@@ -5,9 +5,9 @@
 #include <algorithm>
 #include <string>
 
-#include "HexBytes.h"
-#include "OpenSslDes.h"
-#include "Unit_Quorvel.h"
+#include "support/HexBytes.h"
+#include "support/OpenSslDes.h"
+#include "cipher/Unit_Quorvel.h"
 
 namespace {
 
@@ -191,7 +191,7 @@ TEST(DecryptFromHex, WrongKeyDoesNotFail) {
 TEST(DecryptFromHex, RebuildsTheSubkeysEvenForEmptyHex) {
     DecryptFromHex("", "some key");
     const Subkeys afterEmpty = SubkeyTableView();
-    BuildSubkeys(FoldKey("some key"), 0);
+    BuildSubkeys(FoldKey("some key"), ForDecryption);
     EXPECT_EQ(SubkeyTableView(), afterEmpty);
 }
 

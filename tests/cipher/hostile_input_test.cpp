@@ -9,9 +9,9 @@
 #include <string_view>
 #include <vector>
 
-#include "HexBytes.h"
-#include "OpenSslDes.h"
-#include "Unit_Quorvel.h"
+#include "support/HexBytes.h"
+#include "support/OpenSslDes.h"
+#include "cipher/Unit_Quorvel.h"
 
 namespace {
 

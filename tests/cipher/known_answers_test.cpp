@@ -6,8 +6,8 @@
 
 #include <string>
 
-#include "HexBytes.h"
-#include "Unit_Quorvel.h"
+#include "support/HexBytes.h"
+#include "cipher/Unit_Quorvel.h"
 
 namespace {
 
@@ -217,7 +217,7 @@ class KnownAnswers : public testing::TestWithParam<KnownAnswer> {};
 
 TEST_P(KnownAnswers, EncryptionOrderEnciphers) {
     const KnownAnswer& v = GetParam();
-    BuildSubkeys(BlockFromHex(v.key), 1);
+    BuildSubkeys(BlockFromHex(v.key), ForEncryption);
     Block out{};
     CipherBlock(BlockFromHex(v.plain), out);
     EXPECT_EQ(ToHex(out), v.cipher) << "key " << v.key << " plain " << v.plain;
@@ -225,7 +225,7 @@ TEST_P(KnownAnswers, EncryptionOrderEnciphers) {
 
 TEST_P(KnownAnswers, DecryptionOrderDeciphers) {
     const KnownAnswer& v = GetParam();
-    BuildSubkeys(BlockFromHex(v.key), 0);
+    BuildSubkeys(BlockFromHex(v.key), ForDecryption);
     Block out{};
     CipherBlock(BlockFromHex(v.cipher), out);
     EXPECT_EQ(ToHex(out), v.plain) << "key " << v.key << " cipher " << v.cipher;

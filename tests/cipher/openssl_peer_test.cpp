@@ -5,9 +5,9 @@
 #include <random>
 #include <string>
 
-#include "HexBytes.h"
-#include "OpenSslDes.h"
-#include "Unit_Quorvel.h"
+#include "support/HexBytes.h"
+#include "support/OpenSslDes.h"
+#include "cipher/Unit_Quorvel.h"
 
 namespace {
 
@@ -40,10 +40,10 @@ TEST_F(OpenSslPeer, BlocksAgreeBothWays) {
         const Block block = RandomBytes<8>();
         const OpenSslDes::Cipher peer(key);
         Block out{};
-        BuildSubkeys(key, 1);
+        BuildSubkeys(key, ForEncryption);
         CipherBlock(block, out);
         ASSERT_EQ(out, peer.Encrypt(block)) << "encrypt, key " << ToHex(key) << " block " << ToHex(block);
-        BuildSubkeys(key, 0);
+        BuildSubkeys(key, ForDecryption);
         CipherBlock(block, out);
         ASSERT_EQ(out, peer.Decrypt(block)) << "decrypt, key " << ToHex(key) << " block " << ToHex(block);
     }

@@ -1,12 +1,11 @@
 // The command line: what each good one means, and that each wrong one is a usage error.
-#include "Arguments.h"
+#include "cli/Arguments.h"
 
 #include <gtest/gtest.h>
 
 #include <vector>
 
-#include "CodePageNames.h"
-#include "Errors.h"
+#include "cli/Errors.h"
 
 namespace {
 
@@ -77,18 +76,6 @@ TEST(Arguments, RefusesWrongCommandLines) {
         for (const auto argument : arguments) shown += std::string(argument) + " ";
         EXPECT_THROW(Parse(arguments), UsageError) << shown;
     }
-}
-
-TEST(CodePageNames, KnowsNumbersAndNamesInAnyCase) {
-    const std::pair<std::string_view, unsigned> known[] = {
-        {"936", 936},           {"CP936", 936},         {"cp936", 936},   {"GBK", 936},     {"gb2312", 936},
-        {"1252", 1252},         {"windows-1252", 1252}, {"CP1252", 1252}, {"65001", 65001}, {"UTF-8", 65001},
-        {"utf8", 65001},        {"Shift_JIS", 932},     {"big5", 950},    {"EUC-KR", 949},  {"874", 874},
-        {"windows-1258", 1258}, {"cp1250", 1250},
-    };
-    for (const auto& [name, number] : known) EXPECT_EQ(CodePageByName(name), number) << name;
-    for (const std::string_view unknown : {"", "437", "cp", "latin1", "utf-16", "936x", "-936", "CP65002"})
-        EXPECT_FALSE(CodePageByName(unknown)) << unknown;
 }
 
 }  // namespace

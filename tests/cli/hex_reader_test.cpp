@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "HexReader.h"
+#include "cli/HexReader.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "KeySource.h"
+#include "cli/KeySource.h"
 
 namespace {
 

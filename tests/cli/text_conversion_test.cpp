@@ -5,54 +5,23 @@
 #include <random>
 #include <string>
 
-#include "CodePage.h"
-#include "LineBreaks.h"
-#include "TextConversion.h"
+#include "codepage/CodePage.h"
+#include "cli/LineBreaks.h"
+#include "cli/TextConversion.h"
+#include "support/Alphabets.h"
 
 namespace {
 
 using namespace QuorvelCli;
 
-constexpr std::uint64_t Seed = 20130119;
-
-// Characters that each code page holds, to build text from (plus ASCII, line breaks and, for
-// the composing pages, a letter followed by an accent byte).
-struct Alphabet {
-    unsigned codePage;
-    std::u16string letters;
-};
-const Alphabet Alphabets[] = {
-    {936, u"中文加密解密器字符串測"},
-    {950, u"中文繁體加密解密"},
-    {932, u"日本語かなカナｱｲｳｴｵﾞ漢字"},  // half-width katakana are single bytes A1-DF
-    {949, u"한국어암호해독"},
-    {1255, u"שלוםעברית\u05B0\u05B4\u05BC"},  // letters and points
-    {1258, u"Tiếng Việt ạảấầẩẫậ\u0300\u0301"},
-    {65001, u"中文é😀ß"},
-    {1252, u"éàüß€"},
-};
+using Alphabets::Alphabet;
+using Alphabets::Seed;
 
 class PieceByPiece : public testing::Test {
 protected:
     std::mt19937_64 random{Seed};
 
-    std::size_t Below(std::size_t n) { return static_cast<std::size_t>(random() % n); }
-
-    std::u16string RandomText(const std::u16string& letters, std::size_t length, bool withAscii) {
-        static const std::u16string ascii = u"abc XYZ019\r\n\r\n";
-        std::u16string text;
-        for (std::size_t i = 0; i < length; ++i) {
-            const bool takeAscii = withAscii && Below(3) == 0;
-            text += takeAscii ? ascii[Below(ascii.size())] : letters[Below(letters.size())];
-        }
-        return text;
-    }
-
-    std::string RandomBytes(std::size_t length) {
-        std::string bytes(length, '\0');
-        for (char& byte : bytes) byte = static_cast<char>(random());
-        return bytes;
-    }
+    std::size_t Below(std::size_t n) { return Alphabets::Below(random, n); }
 
     // Feeds `whole` in pieces of random sizes up to `maxPiece`.
     std::string InPieces(Conversion& conversion, std::string_view whole, std::size_t maxPiece) {
@@ -66,54 +35,6 @@ protected:
         return out;
     }
 };
-
-// CodePage::FromAnsi over pieces cut where ConvertibleFront says, as decryption does it.
-std::u16string FromAnsiInPieces(std::string_view ansi, unsigned codePage, std::size_t patience,
-                                std::mt19937_64& random) {
-    std::u16string text;
-    std::string held;
-    for (std::size_t at = 0; at < ansi.size();) {
-        const std::size_t size = 1 + random() % 40;
-        held.append(ansi.substr(at, size));
-        at += size;
-        const std::size_t front = ConvertibleFront(held, codePage, patience);
-        text += CodePage::FromAnsi(std::string_view(held).substr(0, front), codePage);
-        held.erase(0, front);
-    }
-    return text + CodePage::FromAnsi(held, codePage);
-}
-
-TEST_F(PieceByPiece, AnsiCutsWhereNoCharacterIsSplit) {
-    SCOPED_TRACE(testing::Message() << "seed " << Seed);
-    for (const Alphabet& alphabet : Alphabets) {
-        SCOPED_TRACE(testing::Message() << "code page " << alphabet.codePage);
-        for (int round = 0; round < 200; ++round) {
-            // Text with ASCII in it, and now and then bytes that no code page reads as a whole.
-            std::string ansi =
-                CodePage::ToAnsi(RandomText(alphabet.letters, Below(300), true), alphabet.codePage);
-            if (round % 2 == 1) ansi.insert(Below(ansi.size() + 1), RandomBytes(Below(8)));
-            if (alphabet.codePage == 1258) ansi += "a\xEC";  // a letter and a combining acute accent
-            ASSERT_EQ(FromAnsiInPieces(ansi, alphabet.codePage, 1 << 20, random),
-                      CodePage::FromAnsi(ansi, alphabet.codePage))
-                << "round " << round;
-        }
-    }
-}
-
-TEST_F(PieceByPiece, AnsiCutsByLeadBytesInLongStretchesWithoutAscii) {
-    SCOPED_TRACE(testing::Message() << "seed " << Seed);
-    for (const Alphabet& alphabet : Alphabets) {
-        if (alphabet.codePage == 1255 || alphabet.codePage == 1258) continue;  // accents need ASCII to cut at
-        SCOPED_TRACE(testing::Message() << "code page " << alphabet.codePage);
-        for (int round = 0; round < 100; ++round) {
-            const std::string ansi =
-                CodePage::ToAnsi(RandomText(alphabet.letters, Below(300), false), alphabet.codePage);
-            ASSERT_EQ(FromAnsiInPieces(ansi, alphabet.codePage, 0, random),
-                      CodePage::FromAnsi(ansi, alphabet.codePage))
-                << "round " << round;
-        }
-    }
-}
 
 TEST_F(PieceByPiece, LineBreaksBecomeOneKind) {
     EXPECT_EQ(
@@ -167,10 +88,10 @@ std::u16string WithCrLf(std::u16string_view text) {
 
 TEST_F(PieceByPiece, TerminalTextToAnsiAndBack) {
     SCOPED_TRACE(testing::Message() << "seed " << Seed);
-    for (const Alphabet& alphabet : Alphabets) {
+    for (const Alphabet& alphabet : Alphabets::All) {
         SCOPED_TRACE(testing::Message() << "code page " << alphabet.codePage);
         for (int round = 0; round < 100; ++round) {
-            const std::u16string text = RandomText(alphabet.letters + u"中€😀", Below(400), true);
+            const std::u16string text = Alphabets::RandomText(random, alphabet.letters + u"中€😀", Below(400), true);
             // UTF-8 as the terminal has it, now and then with bytes that aren't UTF-8.
             std::string utf8 = CodePage::ToAnsi(text, CodePage::Utf8);
             if (round % 3 == 2) utf8.insert(Below(utf8.size() + 1), "\xE4\xB8 \xFF");

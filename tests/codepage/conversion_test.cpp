@@ -7,9 +7,9 @@
 #include <stdexcept>
 #include <string>
 
-#include "CodePage.h"
+#include "codepage/CodePage.h"
 #include "CodePoints.h"
-#include "HexBytes.h"
+#include "support/HexBytes.h"
 
 namespace {
 

@@ -2,7 +2,6 @@
 // independent peer: the tables of the single-byte code pages and the runs of iconv calls must give
 // what iconv gives for each character and byte on its own.
 #include <gtest/gtest.h>
-#include <iconv.h>
 
 #include <algorithm>
 #include <bit>
@@ -17,9 +16,11 @@
 #include <string>
 #include <vector>
 
-#include "CodePage.h"
+#include "codepage/CodePage.h"
+#include "codepage/Iconv.h"
+#include "codepage/Utf16.h"
 #include "CodePoints.h"
-#include "HexBytes.h"
+#include "support/HexBytes.h"
 
 namespace {
 
@@ -40,40 +41,24 @@ constexpr NamedPage MultiBytePages[] = {
 
 std::ostream& operator<<(std::ostream& out, const NamedPage& page) { return out << page.iconvName; }
 
-constexpr const char* Utf16 = std::endian::native == std::endian::little ? "UTF-16LE" : "UTF-16BE";
-
 struct IconvResult {
     std::string out;
     std::size_t consumed;
     int error;  // 0 when iconv took all of the input
 };
 
-// One iconv converter; each Convert starts from the initial state and ends with the flush.
-class Iconv {
-public:
-    Iconv(const char* to, const char* from) : descriptor_(iconv_open(to, from)) {
-        if (descriptor_ == reinterpret_cast<iconv_t>(-1)) throw std::runtime_error("iconv_open failed");
-    }
-    ~Iconv() { iconv_close(descriptor_); }
-    Iconv(const Iconv&) = delete;
-    Iconv& operator=(const Iconv&) = delete;
-
-    IconvResult Convert(std::string_view input) {
-        iconv(descriptor_, nullptr, nullptr, nullptr, nullptr);
-        char buffer[64];
-        char* in = const_cast<char*>(input.data());
-        std::size_t inLeft = input.size();
-        char* out = buffer;
-        std::size_t outLeft = sizeof buffer;
-        int error = 0;
-        if (iconv(descriptor_, &in, &inLeft, &out, &outLeft) == static_cast<std::size_t>(-1)) error = errno;
-        if (error == 0) iconv(descriptor_, nullptr, nullptr, &out, &outLeft);
-        return {std::string(buffer, out), input.size() - inLeft, error};
-    }
-
-private:
-    iconv_t descriptor_;
-};
+// One conversion from the initial state, ending with the flush.
+IconvResult Convert(Iconv::Converter& converter, std::string_view input) {
+    converter.Reset();
+    std::string out(64, '\0');
+    std::size_t used = 0;
+    std::string_view rest = input;
+    const bool done = converter.Convert(&rest, out, used);
+    const int error = done ? 0 : errno;
+    if (done) converter.Convert<char>(nullptr, out, used);
+    out.resize(used);
+    return {out, input.size() - rest.size(), error};
+}
 
 std::string_view BytesOf(std::u16string_view text) {
     return {reinterpret_cast<const char*>(text.data()), text.size() * sizeof(char16_t)};
@@ -89,8 +74,8 @@ std::u16string TextOf(std::string_view bytes) {
 std::vector<std::u16string_view> Characters(std::u16string_view text) {
     std::vector<std::u16string_view> characters;
     for (std::size_t i = 0; i < text.size();) {
-        const bool pair = i + 1 < text.size() && text[i] >= 0xD800 && text[i] <= 0xDBFF &&
-                          text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF;
+        const bool pair =
+            i + 1 < text.size() && CodePage::IsHighSurrogate(text[i]) && CodePage::IsLowSurrogate(text[i + 1]);
         const std::size_t length = pair ? 2 : 1;
         characters.push_back(text.substr(i, length));
         i += length;
@@ -101,13 +86,14 @@ std::vector<std::u16string_view> Characters(std::u16string_view text) {
 // The straightforward conversions: iconv called on one character at a time.
 class Reference {
 public:
-    explicit Reference(const char* iconvName) : toAnsi_(iconvName, Utf16), fromAnsi_(Utf16, iconvName) {}
+    explicit Reference(const char* iconvName)
+        : toAnsi_(iconvName, Iconv::Utf16Name()), fromAnsi_(Iconv::Utf16Name(), iconvName) {}
 
     // Each character as iconv writes it on its own, "?" where iconv has nothing for it.
     std::string ToAnsi(std::u16string_view text) {
         std::string bytes;
         for (const std::u16string_view character : Characters(text)) {
-            const IconvResult result = toAnsi_.Convert(BytesOf(character));
+            const IconvResult result = Convert(toAnsi_, BytesOf(character));
             bytes += result.error == 0 ? result.out : "?";
         }
         return bytes;
@@ -119,7 +105,7 @@ public:
         std::u16string text;
         while (!bytes.empty()) {
             for (std::size_t length = 1;; ++length) {
-                const IconvResult result = fromAnsi_.Convert(bytes.substr(0, length));
+                const IconvResult result = Convert(fromAnsi_, bytes.substr(0, length));
                 if (result.error == 0) {
                     text += TextOf(result.out);
                     bytes.remove_prefix(length);
@@ -137,14 +123,14 @@ public:
 
     // What iconv reads the bytes as, taken whole; nothing where it can't read them all.
     std::optional<std::u16string> ReadWhole(std::string_view bytes) {
-        const IconvResult result = fromAnsi_.Convert(bytes);
+        const IconvResult result = Convert(fromAnsi_, bytes);
         if (result.error != 0) return std::nullopt;
         return TextOf(result.out);
     }
 
 private:
-    Iconv toAnsi_;
-    Iconv fromAnsi_;
+    Iconv::Converter toAnsi_;
+    Iconv::Converter fromAnsi_;
 };
 
 std::u16string EveryBmpCharacter() {

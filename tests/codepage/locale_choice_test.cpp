@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <ostream>
 
-#include "CodePage.h"
+#include "codepage/CodePage.h"
 
 namespace {
 

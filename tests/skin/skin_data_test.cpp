@@ -16,14 +16,14 @@
 #include <functional>
 #include <memory>
 
-#include "TSkinData.h"
+#include "app/skin/TSkinData.h"
 #include "skin_tests.h"
 
 namespace {
 
 using WidgetFactory = std::function<std::unique_ptr<QWidget>()>;
 
-constexpr int kDefaultDisableTag = 99;
+constexpr int DefaultDisableTag = 99;
 
 // One pixel format for windows and children alike.
 QImage snapshot(QWidget& widget) { return widget.grab().toImage().convertToFormat(QImage::Format_ARGB32); }
@@ -93,7 +93,7 @@ std::unique_ptr<QWidget> makeDialog() {
 }
 
 TSkinData::SkinControlSet allControlsBut(TSkinData::SkinControl kind) {
-    return TSkinData::SkinControlSet::fromInt(TSkinData::kAllSkinControls).setFlag(kind, false);
+    return TSkinData::SkinControlSet::fromInt(TSkinData::AllSkinControls).setFlag(kind, false);
 }
 
 }  // namespace
@@ -108,7 +108,7 @@ private slots:
         TSkinData skin;
         QVERIFY(!skin.isActive());
         QCOMPARE(skin.skinFormtype(), TSkinData::sfMainform);
-        QCOMPARE(skin.disableTag(), kDefaultDisableTag);
+        QCOMPARE(skin.disableTag(), DefaultDisableTag);
         QCOMPARE(skin.options(), TSkinData::SkinOptionSet(TSkinData::xoPreview | TSkinData::xoToolbarBK |
                                                           TSkinData::xoCaptionButtonHint));
         QVERIFY(skin.skinFile().isEmpty());
@@ -130,7 +130,7 @@ private slots:
     // The form sets the component up through its properties by name.
     void propertiesByName() {
         TSkinData skin;
-        QCOMPARE(skin.property("DisableTag").toInt(), kDefaultDisableTag);
+        QCOMPARE(skin.property("DisableTag").toInt(), DefaultDisableTag);
         QCOMPARE(skin.property("SkinFormtype").value<TSkinData::SkinFormType>(), TSkinData::sfMainform);
         QVERIFY(skin.setProperty("SkinControls", QVariant::fromValue(allControlsBut(TSkinData::xcButton))));
         QCOMPARE(skin.skinControls(), allControlsBut(TSkinData::xcButton));
@@ -198,10 +198,10 @@ private slots:
 
         skin.setSkinControls(allControlsBut(kind));
         QCOMPARE(snapshot(*widget), plain);
-        skin.setSkinControls(TSkinData::SkinControlSet::fromInt(TSkinData::kAllSkinControls));
+        skin.setSkinControls(TSkinData::SkinControlSet::fromInt(TSkinData::AllSkinControls));
         QCOMPARE(snapshot(*widget), skinned);
 
-        widget->setProperty("tag", kDefaultDisableTag);
+        widget->setProperty("tag", DefaultDisableTag);
         QCOMPARE(snapshot(*widget), plain);
         widget->setProperty("tag", 0);
         QCOMPARE(snapshot(*widget), skinned);
@@ -226,7 +226,7 @@ private slots:
         skin.setSkinControls({});
         QCOMPARE(snapshot(*window), skinned);
 
-        window->setProperty("tag", kDefaultDisableTag);
+        window->setProperty("tag", DefaultDisableTag);
         QCOMPARE(snapshot(*window), plain);
     }
 
@@ -249,7 +249,7 @@ private slots:
         QWidget window;
         const auto skinnedButton = makeButton(&window);
         const auto taggedButton = makeButton(&window);
-        taggedButton->setProperty("tag", kDefaultDisableTag);
+        taggedButton->setProperty("tag", DefaultDisableTag);
 
         TSkinData skin;
         skin.setActive(true);
@@ -258,7 +258,7 @@ private slots:
 
         skin.setDisableTag(7);
         QCOMPARE(snapshot(*taggedButton), snapshot(*skinnedButton));
-        skin.setDisableTag(kDefaultDisableTag);
+        skin.setDisableTag(DefaultDisableTag);
         QCOMPARE(snapshot(*taggedButton), plain);
     }
 

@@ -1,5 +1,4 @@
-// The skin test suites, run one after another by main.cpp in one QApplication.
+// The skin tests, run by main.cpp in a QApplication with the Fusion look.
 #pragma once
 
 int runSkinDataTests(int argc, char** argv);
-int runIconTests(int argc, char** argv);

@@ -6,7 +6,7 @@
 #include <QTest>
 #include <QTextBlock>
 
-#include "TMemo.h"
+#include "app/TMemo.h"
 
 class MemoTest : public QObject {
     Q_OBJECT

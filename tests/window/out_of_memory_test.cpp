@@ -10,8 +10,8 @@
 #include <cstdlib>
 #include <new>
 
-#include "StartUp.h"
-#include "TMemo.h"
+#include "app/StartUp.h"
+#include "app/TMemo.h"
 
 namespace {
 std::atomic<std::size_t> FailFromSize{SIZE_MAX};

@@ -14,13 +14,13 @@
 #include <QUrl>
 #include <memory>
 
-#include "CodePage.h"
-#include "HexBytes.h"
-#include "OpenSslDes.h"
-#include "StartUp.h"
-#include "TMemo.h"
-#include "Unit_Quorvel.h"
-#include "WebLinkSettings.h"
+#include "codepage/CodePage.h"
+#include "support/HexBytes.h"
+#include "support/OpenSslDes.h"
+#include "app/StartUp.h"
+#include "app/TMemo.h"
+#include "cipher/Unit_Quorvel.h"
+#include "app/WebLinkSettings.h"
 
 namespace {
 
@@ -82,7 +82,7 @@ private slots:
     }
     void cleanup() {
         form.reset();
-        Form1 = nullptr;
+        QCOMPARE(Form1, nullptr);  // the window clears it as it goes
     }
 
     void startUpSetsTitlesAndInitialTexts() {

@@ -1,15 +1,15 @@
-// The program icon: the compiled-in PNG and the Windows .ico made from the same drawing.
+// The program icon, which the window carries: the compiled-in PNG and the Windows .ico made from
+// the same drawing.
 #include <QFile>
 #include <QImage>
 #include <QImageReader>
 #include <QTest>
 #include <QtEndian>
 
-#include "skin_tests.h"
 
 namespace {
 
-constexpr const char* kIconResource = ":/quorvel/icon.png";
+constexpr const char* IconResource = ":/quorvel/icon.png";
 
 quint16 u16At(const QByteArray& bytes, int offset) {
     return qFromLittleEndian<quint16>(bytes.constData() + offset);
@@ -27,7 +27,7 @@ class IconTest : public QObject {
     Q_OBJECT
 private slots:
     void resourceIconIs24x24WithTransparentCorners() {
-        const QImage icon(QString::fromLatin1(kIconResource));
+        const QImage icon(QString::fromLatin1(IconResource));
         QVERIFY(!icon.isNull());
         QCOMPARE(icon.size(), QSize(24, 24));
         QCOMPARE(qAlpha(icon.pixel(0, 0)), 0);
@@ -72,13 +72,9 @@ private slots:
         QCOMPARE(reader.imageCount(), 1);
         const QImage fromIco = reader.read();
         QVERIFY2(!fromIco.isNull(), qPrintable(reader.errorString()));
-        QCOMPARE(asArgb(fromIco), asArgb(QImage(QString::fromLatin1(kIconResource))));
+        QCOMPARE(asArgb(fromIco), asArgb(QImage(QString::fromLatin1(IconResource))));
     }
 };
 
-int runIconTests(int argc, char** argv) {
-    IconTest test;
-    return QTest::qExec(&test, argc, argv);
-}
-
+QTEST_MAIN(IconTest)
 #include "icon_test.moc"

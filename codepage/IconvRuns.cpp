@@ -1,43 +1,19 @@
-#include "IconvRuns.h"
+#include "codepage/IconvRuns.h"
 
-#include <iconv.h>
-
-#include <bit>
-#include <cerrno>
-#include <new>
-#include <stdexcept>
 #include <utility>
+
+#include "codepage/Iconv.h"
+#include "codepage/Utf16.h"
 
 namespace CodePage {
 namespace {
-
-// UTF-16 in this machine's byte order, with no byte-order mark.
-constexpr const char* Utf16 = std::endian::native == std::endian::little ? "UTF-16LE" : "UTF-16BE";
 
 // glibc's own form of characters, UCS-4 in this machine's byte order. iconv converts between it and a
 // code page in one step. From UTF-16 it takes two, and the first one reads thousands of characters ahead
 // on every call: with a call per unconvertible character, each would cost that much.
 constexpr const char* Ucs4 = "WCHAR_T";
 
-class Converter {
-public:
-    Converter(const char* to, const char* from) : descriptor_(iconv_open(to, from)) {
-        if (descriptor_ == reinterpret_cast<iconv_t>(-1)) {
-            if (errno == ENOMEM) throw std::bad_alloc();
-            throw std::runtime_error(std::string("iconv can't convert from ") + from + " to " + to);
-        }
-    }
-    ~Converter() { iconv_close(descriptor_); }
-    Converter(const Converter&) = delete;
-    Converter& operator=(const Converter&) = delete;
-
-    iconv_t Descriptor() const { return descriptor_; }
-
-private:
-    iconv_t descriptor_;
-};
-
-// An iconv converter and the output that it writes into, grown by doubling when full.
+// An iconv converter and the output that it writes into.
 template <typename Unit>
 class ConvertingWriter {
 public:
@@ -45,20 +21,17 @@ public:
         : converter_(to, from), out_(expectedUnits, Unit{}) {}
 
     // Converts from the front of `input` as far as iconv can; false where it stops at input that it
-    // can't convert (EILSEQ, or EINVAL for a sequence cut off at the end), with `input` starting there.
-    bool Convert(std::string_view& input) {
-        char* in = const_cast<char*>(input.data());  // iconv only reads it, though its parameter isn't const
-        std::size_t inLeft = input.size();
-        const bool done = Run(&in, &inLeft);
-        input = {in, inLeft};
-        return done;
+    // can't convert, with `input` starting there.
+    template <typename In>
+    bool Convert(std::basic_string_view<In>& input) {
+        return converter_.Convert(&input, out_, used_);
     }
 
     // Brings out what the converter holds back in case more input follows.
-    void Flush() { Run(nullptr, nullptr); }
+    void Flush() { converter_.Convert<char>(nullptr, out_, used_); }
 
     void Put(Unit unit) {
-        if (used_ == out_.size()) Grow();
+        if (used_ == out_.size()) out_.resize(2 * out_.size() + 16);
         out_[used_++] = unit;
     }
 
@@ -68,29 +41,10 @@ public:
     }
 
 private:
-    bool Run(char** in, std::size_t* inLeft) {
-        for (;;) {
-            char* const outStart = reinterpret_cast<char*>(out_.data());
-            char* outNext = outStart + used_ * sizeof(Unit);
-            std::size_t outLeft = (out_.size() - used_) * sizeof(Unit);
-            const bool done = iconv(converter_.Descriptor(), in, inLeft, &outNext, &outLeft) !=
-                              static_cast<std::size_t>(-1);
-            used_ = static_cast<std::size_t>(outNext - outStart) / sizeof(Unit);
-            if (done) return true;
-            if (errno != E2BIG) return false;
-            Grow();
-        }
-    }
-
-    void Grow() { out_.resize(2 * out_.size() + 16); }
-
-    Converter converter_;
+    Iconv::Converter converter_;
     std::basic_string<Unit> out_;
     std::size_t used_ = 0;
 };
-
-bool IsHighSurrogate(char16_t unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
-bool IsLowSurrogate(char16_t unit) { return unit >= 0xDC00 && unit <= 0xDFFF; }
 
 // A surrogate pair becomes one character; a lone surrogate stays as it is, a character that no code page
 // has.
@@ -121,19 +75,18 @@ std::string IconvToAnsi(const char* iconvName, std::u16string_view text) {
     // Most texts hold only characters of the code page: one call from UTF-16 converts them all,
     // with no UCS-4 copy. Only a text with a character that the code page lacks takes the detour.
     {
-        std::string_view input(reinterpret_cast<const char*>(text.data()), text.size() * sizeof(char16_t));
-        ConvertingWriter<char> writer(iconvName, Utf16, 2 * text.size());
+        std::u16string_view input = text;
+        ConvertingWriter<char> writer(iconvName, Iconv::Utf16Name(), 2 * text.size());
         if (writer.Convert(input)) return std::move(writer).Take();
     }
     const std::u32string characters = Ucs4Characters(text);
-    std::string_view input(reinterpret_cast<const char*>(characters.data()),
-                           characters.size() * sizeof(char32_t));
+    std::u32string_view input = characters;
     // Two bytes per UTF-16 unit hold all but UTF-8's three-byte characters.
     ConvertingWriter<char> writer(iconvName, Ucs4, 2 * text.size());
     // glibc's converters to a code page stop at the character that they lack, and hold nothing back.
     while (!writer.Convert(input)) {
         writer.Put('?');
-        input.remove_prefix(sizeof(char32_t));
+        input.remove_prefix(1);
     }
     return std::move(writer).Take();
 }
@@ -142,7 +95,7 @@ std::u16string IconvFromAnsi(const char* iconvName, std::string_view bytes) {
     std::string_view input = bytes;
     // At most one UTF-16 unit per byte. Reading needs no detour through UCS-4: here iconv finds the
     // bytes it can't read in its first step, which reads no further than them.
-    ConvertingWriter<char16_t> writer(Utf16, iconvName, bytes.size());
+    ConvertingWriter<char16_t> writer(Iconv::Utf16Name(), iconvName, bytes.size());
     for (;;) {
         const char* const runStart = input.data();
         if (writer.Convert(input)) break;

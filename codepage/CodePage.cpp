@@ -1,6 +1,6 @@
 // The locale's code page, on every platform. The code page in force and the conversions are in
 // CodePageWindows.cpp on Windows and in CodePageIconv.cpp elsewhere.
-#include "CodePage.h"
+#include "codepage/CodePage.h"
 
 #include <algorithm>
 #include <utility>

@@ -1,10 +1,10 @@
-#include "Streams.h"
+#include "EncryptDecrypt.h"
 
 #include <vector>
 
 #include "Errors.h"
 #include "HexReader.h"
-#include "Unit_Quorvel.h"
+#include "cipher/Unit_Quorvel.h"
 
 namespace QuorvelCli {
 namespace {

@@ -1,15 +1,10 @@
-#include "SingleByteTable.h"
+#include "codepage/SingleByteTable.h"
 
 #include <stdexcept>
 
+#include "codepage/Utf16.h"
+
 namespace CodePage {
-namespace {
-
-bool IsSurrogate(char16_t unit) { return unit >= 0xD800 && unit <= 0xDFFF; }
-bool IsHighSurrogate(char16_t unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
-bool IsLowSurrogate(char16_t unit) { return unit >= 0xDC00 && unit <= 0xDFFF; }
-
-}  // namespace
 
 SingleByteTable::SingleByteTable(std::u16string_view characterOfByte) {
     if (characterOfByte.size() != characterOf_.size())

@@ -7,7 +7,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "CodePage.h"
+#include "codepage/CodePage.h"
 
 namespace CodePage {
 namespace {

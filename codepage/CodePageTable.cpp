@@ -1,0 +1,110 @@
+#include "codepage/CodePageTable.h"
+
+#include <algorithm>
+#include <charconv>
+#include <stdexcept>
+#include <string>
+
+#include "codepage/CodePage.h"
+
+namespace CodePage {
+namespace {
+
+constexpr LeadBytes None{1, 0};
+
+// Each iconv converter maps bytes 0x00-0x7F to U+0000-U+007F and back, one to one (checked with iconv
+// for every row), which the ASCII shortcuts rely on. glibc's CP1255 and CP1258 join a letter and a
+// following accent into one character when reading, and split such characters when writing.
+// clang-format off
+constexpr PageFacts Pages[] = {
+//   number  iconv     names besides "CPnnnn"                 kind              lead bytes              composes
+    {874,    "CP874",  "windows-874",                         Kind::SingleByte, {None, None},           false},  // = IBM874: TIS-620 with Windows' additions
+    {932,    "CP932",  "windows-31j shift_jis sjis ms932",    Kind::DoubleByte, {{0x81, 0x9F}, {0xE0, 0xFC}}, false},  // Microsoft's Shift_JIS: ~ and \ stay ASCII
+    {936,    "CP936",  "windows-936 gbk gb2312 ms936",        Kind::DoubleByte, {{0x81, 0xFE}, None},   false},  // GBK with the euro sign at 0x80; not GB18030
+    {949,    "CP949",  "windows-949 uhc euc-kr ms949",        Kind::DoubleByte, {{0x81, 0xFE}, None},   false},  // UHC: EUC-KR plus the other 8822 syllables
+    {950,    "CP950",  "windows-950 big5 ms950",              Kind::DoubleByte, {{0x81, 0xFE}, None},   false},  // Big5 with the euro sign and ETEN; not HKSCS
+    {1250,   "CP1250", "windows-1250",                        Kind::SingleByte, {None, None},           false},
+    {1251,   "CP1251", "windows-1251",                        Kind::SingleByte, {None, None},           false},
+    {1252,   "CP1252", "windows-1252",                        Kind::SingleByte, {None, None},           false},
+    {1253,   "CP1253", "windows-1253",                        Kind::SingleByte, {None, None},           false},
+    {1254,   "CP1254", "windows-1254",                        Kind::SingleByte, {None, None},           false},
+    {1255,   "CP1255", "windows-1255",                        Kind::SingleByte, {None, None},           true},
+    {1256,   "CP1256", "windows-1256",                        Kind::SingleByte, {None, None},           false},
+    {1257,   "CP1257", "windows-1257",                        Kind::SingleByte, {None, None},           false},
+    {1258,   "CP1258", "windows-1258",                        Kind::SingleByte, {None, None},           true},
+    {Utf8,   "UTF-8",  "utf-8 utf8",                          Kind::Unicode,       {None, None},           false},
+};
+// clang-format on
+
+std::string Lowercase(std::string_view text) {
+    std::string lower(text);
+    for (char& c : lower)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return lower;
+}
+
+std::optional<unsigned> Number(std::string_view digits) {
+    unsigned number = 0;
+    const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), number);
+    if (digits.empty() || error != std::errc() || end != digits.data() + digits.size()) return std::nullopt;
+    return number;
+}
+
+bool IsAscii(unsigned char byte) { return byte < 0x80; }
+
+}  // namespace
+
+std::span<const PageFacts> AllPages() { return Pages; }
+
+const PageFacts& PageOf(unsigned codePage) {
+    for (const PageFacts& page : Pages)
+        if (page.number == codePage) return page;
+    throw std::invalid_argument("unknown code page " + std::to_string(codePage));
+}
+
+std::optional<unsigned> ByName(std::string_view nameOrNumber) {
+    const std::string name = Lowercase(nameOrNumber);
+    std::optional<unsigned> number = Number(name);
+    if (!number && name.starts_with("cp")) number = Number(std::string_view(name).substr(2));
+    for (const PageFacts& page : Pages) {
+        if (number == page.number) return page.number;
+        for (std::string_view aliases = page.names; !aliases.empty();) {
+            const std::size_t blank = std::min(aliases.find(' '), aliases.size());
+            if (name == aliases.substr(0, blank)) return page.number;
+            aliases.remove_prefix(std::min(blank + 1, aliases.size()));
+        }
+    }
+    return std::nullopt;
+}
+
+bool IsLeadByte(const PageFacts& page, unsigned char byte) {
+    return std::ranges::any_of(page.leadBytes,
+                               [byte](const LeadBytes& range) { return byte >= range.first && byte <= range.last; });
+}
+
+std::size_t ConvertibleFront(std::string_view ansi, unsigned codePage, std::size_t patience) {
+    const PageFacts& page = PageOf(codePage);
+    const auto bytes = reinterpret_cast<const unsigned char*>(ansi.data());
+    const std::size_t size = ansi.size();
+    if (page.kind == Kind::SingleByte && !page.composes) return size;
+
+    // Before an ASCII byte that follows an ASCII byte: no code page reads an ASCII byte as part of
+    // a character that starts before it, and no accent is ASCII.
+    for (std::size_t i = size; i-- > 1;)
+        if (IsAscii(bytes[i]) && IsAscii(bytes[i - 1])) return i;
+    if (size <= patience) return 0;
+
+    if (page.composes) return size;
+    if (page.kind == Kind::Unicode) {
+        // Before the last byte that isn't a continuation byte, unless more than three continuation
+        // bytes follow it: those past the third are read one by one anyway.
+        std::size_t last = size;
+        while (last > 0 && size - last <= 4 && (bytes[last - 1] & 0xC0) == 0x80) --last;
+        return last > 0 && size - last < 4 ? last - 1 : size;
+    }
+    std::size_t front = 0;
+    while (front + 2 <= size) front += IsLeadByte(page, bytes[front]) ? 2 : 1;
+    return front;
+}
+
+}  // namespace CodePage

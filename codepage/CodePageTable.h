@@ -1,0 +1,49 @@
+// Every code page that the program converts, and all that the rest of the program knows of each:
+// adding a code page means adding one row to the table in CodePageTable.cpp.
+#pragma once
+
+#include <optional>
+#include <span>
+#include <string_view>
+
+namespace CodePage {
+
+enum class Kind {
+    SingleByte,  // one byte per character
+    DoubleByte,  // a lead byte and the byte after it make one character; other bytes stand alone
+    Unicode,  // UTF-8: one to four bytes per character
+};
+
+struct LeadBytes {
+    unsigned char first, last;  // both included; first > last for an empty range
+};
+
+struct PageFacts {
+    unsigned number;
+    const char* iconvName;   // glibc's converter that follows Windows' table most closely
+    std::string_view names;  // what --code-page takes besides the number and "CPnnnn": lower case, blank-separated
+    Kind kind;
+    LeadBytes leadBytes[2];  // DoubleByte pages only
+    bool composes;           // glibc's converter joins a letter and a following accent into one character
+};
+
+// The whole table, in order of number.
+std::span<const PageFacts> AllPages();
+
+// The row of a code page; throws std::invalid_argument for one that the table lacks.
+const PageFacts& PageOf(unsigned codePage);
+
+// The code page for a number ("936") or a name in any case ("GBK", "cp936", "windows-1252", "UTF-8");
+// nothing for one that the table lacks.
+std::optional<unsigned> ByName(std::string_view nameOrNumber);
+
+// Whether `byte` can start a two-byte character of the page.
+bool IsLeadByte(const PageFacts& page, unsigned char byte);
+
+// How much of the front of `ansi` converts (FromAnsi) on its own to what it gives as part of the
+// whole text, `ansi` and whatever follows: up to a byte where no character can be cut. In a stretch
+// of `ansi` longer than `patience` bytes where no safe place shows, the place is found by the code
+// page's lead bytes, which holds for all text that the code page can hold.
+std::size_t ConvertibleFront(std::string_view ansi, unsigned codePage, std::size_t patience = 1 << 20);
+
+}  // namespace CodePage

@@ -1,0 +1,20 @@
+#include "codepage/Iconv.h"
+
+#include <bit>
+#include <new>
+#include <stdexcept>
+
+namespace Iconv {
+
+const char* Utf16Name() { return std::endian::native == std::endian::little ? "UTF-16LE" : "UTF-16BE"; }
+
+Converter::Converter(const char* to, const char* from) : descriptor_(iconv_open(to, from)) {
+    if (descriptor_ == reinterpret_cast<iconv_t>(-1)) {
+        if (errno == ENOMEM) throw std::bad_alloc();
+        throw std::runtime_error(std::string("can't convert from ") + from + " to " + to);
+    }
+}
+
+Converter::~Converter() { iconv_close(descriptor_); }
+
+}  // namespace Iconv
