@@ -3,7 +3,7 @@
 PRESET ?= release
 BUILD_DIR := build/$(PRESET)
 
-.PHONY: all deps build run test bench fuzz package clean
+.PHONY: all deps build run test bench fuzz package format clean
 
 all: build
 
@@ -37,6 +37,11 @@ FUZZ_SECONDS ?= 60
 fuzz:
 	@scripts/install-deps.sh --with-fuzz
 	scripts/fuzz.sh $(FUZZ_SECONDS)
+
+# Every C++ file in the repository, formatted by its .clang-format; tables laid out as the standard
+# prints them sit between "clang-format off" and "on" and keep their rows.
+format:
+	git ls-files '*.cpp' '*.h' | xargs clang-format -i
 
 clean:
 	rm -rf build

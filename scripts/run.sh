@@ -5,7 +5,7 @@ build_dir=${1:-build/release}
 program="$build_dir/app/quorvel"
 
 if [ ! -x "$program" ]; then
-  echo "The window is not built yet: $program does not exist. 'make test' runs the cipher tests." >&2
+  echo "The window is not built yet: $program does not exist. 'make run' builds it; 'make test' builds everything and runs every test." >&2
   exit 1
 fi
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ] && [ -z "${QT_QPA_PLATFORM:-}" ]; then
