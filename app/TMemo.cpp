@@ -43,15 +43,18 @@ Folded Fold(const QString& text) {
             continue;
         }
         if (lineLength >= TMemo::FoldLength && !c.isLowSurrogate()) {
-            folded.text.append(QStringView(text).mid(copiedUpTo, i - copiedUpTo)).append(QChar::ParagraphSeparator);
+            folded.text.append(QStringView(text).mid(copiedUpTo, i - copiedUpTo))
+                .append(QChar::ParagraphSeparator);
             copiedUpTo = i;
             folded.continuations.push_back(++block);
             lineLength = 0;
         }
         ++lineLength;
     }
-    if (copiedUpTo == 0) folded.text = text;  // nothing folded: share the text, copy nothing
-    else folded.text.append(QStringView(text).mid(copiedUpTo));
+    if (copiedUpTo == 0)
+        folded.text = text;  // nothing folded: share the text, copy nothing
+    else
+        folded.text.append(QStringView(text).mid(copiedUpTo));
     return folded;
 }
 
@@ -65,7 +68,9 @@ TMemo::TMemo(QWidget* parent) : QPlainTextEdit(parent) {
     setTabChangesFocus(true);
 }
 
-QString TMemo::Text() const { return TextBetween(0, document()->characterCount() - 1, QStringLiteral("\r\n")); }
+QString TMemo::Text() const {
+    return TextBetween(0, document()->characterCount() - 1, QStringLiteral("\r\n"));
+}
 
 // Block by block into one buffer sized once: a big text costs one fresh buffer, no more.
 QString TMemo::TextBetween(int from, int to, const QString& lineBreak) const {
@@ -84,8 +89,10 @@ QString TMemo::TextBetween(int from, int to, const QString& lineBreak) const {
 
 void TMemo::SetText(const QString& text) {
     QTextCursor cursor(document());
-    if (justCleared_ && document()->isEmpty()) cursor.joinPreviousEditBlock();
-    else cursor.beginEditBlock();
+    if (justCleared_ && document()->isEmpty())
+        cursor.joinPreviousEditBlock();
+    else
+        cursor.beginEditBlock();
     justCleared_ = false;
     cursor.select(QTextCursor::Document);
     cursor.removeSelectedText();
@@ -153,8 +160,10 @@ void TMemo::keyPressEvent(QKeyEvent* event) {
                                        Continues(cursor.block().next()) && cursor.block().next().length() > 1;
         if (backAcrossFold || forwardAcrossFold) {
             cursor.movePosition(backAcrossFold ? QTextCursor::PreviousCharacter : QTextCursor::NextCharacter);
-            if (backAcrossFold) cursor.deletePreviousChar();
-            else cursor.deleteChar();
+            if (backAcrossFold)
+                cursor.deletePreviousChar();
+            else
+                cursor.deleteChar();
             setTextCursor(cursor);
             return;
         }

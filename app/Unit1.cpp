@@ -5,13 +5,13 @@
 #include <QScreen>
 #include <string>
 
-#include "codepage/CodePage.h"
 #include "TApplication.h"
-#include "packaging/QuorvelVersion.h"
+#include "WebLinks.h"
+#include "app/WebLinkSettings.h"
 #include "app/skin/TSkinData.h"
 #include "cipher/Unit_Quorvel.h"
-#include "app/WebLinkSettings.h"
-#include "WebLinks.h"
+#include "codepage/CodePage.h"
+#include "packaging/QuorvelVersion.h"
 
 TForm1* Form1 = nullptr;
 
@@ -22,7 +22,8 @@ constexpr int DesignTextHeight = 13;
 
 // Box text (UTF-16) <-> ANSI text, in the code page in force for the whole run.
 std::string ToAnsi(const QString& text) {
-    return CodePage::ToAnsi({reinterpret_cast<const char16_t*>(text.utf16()), static_cast<std::size_t>(text.size())});
+    return CodePage::ToAnsi(
+        {reinterpret_cast<const char16_t*>(text.utf16()), static_cast<std::size_t>(text.size())});
 }
 
 QString FromAnsi(const std::string& bytes) {
@@ -48,10 +49,14 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent) {
     setMinimumSize(size());
 
     // Each event runs its handler through the application, which shows any error that leaves it.
-    connect(Button1, &QPushButton::clicked, this, [this] { TApplication::Run([this] { Button1Click(Button1); }); });
-    connect(Button2, &QPushButton::clicked, this, [this] { TApplication::Run([this] { Button2Click(Button2); }); });
-    connect(Button3, &QPushButton::clicked, this, [this] { TApplication::Run([this] { Button3Click(Button3); }); });
-    connect(Button4, &QPushButton::clicked, this, [this] { TApplication::Run([this] { Button4Click(Button4); }); });
+    connect(Button1, &QPushButton::clicked, this,
+            [this] { TApplication::Run([this] { Button1Click(Button1); }); });
+    connect(Button2, &QPushButton::clicked, this,
+            [this] { TApplication::Run([this] { Button2Click(Button2); }); });
+    connect(Button3, &QPushButton::clicked, this,
+            [this] { TApplication::Run([this] { Button3Click(Button3); }); });
+    connect(Button4, &QPushButton::clicked, this,
+            [this] { TApplication::Run([this] { Button4Click(Button4); }); });
     connect(Label9, &TLabel::Click, this, [this] { TApplication::Run([this] { Label9Click(Label9); }); });
 
     SetUpSkin();
@@ -86,7 +91,8 @@ void TForm1::SetUpFonts() {
 void TForm1::ScaleToFont() {
     scale_ = double(QFontMetrics(font()).height()) / DesignTextHeight;
     if (qFuzzyCompare(scale_, 1.0)) return;
-    for (QWidget* control : findChildren<QWidget*>()) control->setGeometry(Scaled(control->geometry(), scale_));
+    for (QWidget* control : findChildren<QWidget*>())
+        control->setGeometry(Scaled(control->geometry(), scale_));
     resize(qRound(width() * scale_), qRound(height() * scale_));
 }
 
@@ -106,7 +112,8 @@ void TForm1::resizeEvent(QResizeEvent* event) {
         group->setGeometry(0, group->y(), width(), group->height());
     const int margin = qRound(2 * scale_), caption = qRound(15 * scale_);
     for (TMemo* memo : {Memo1, Memo2})
-        memo->setGeometry(margin, caption, width() - 2 * margin, memo->parentWidget()->height() - caption - margin);
+        memo->setGeometry(margin, caption, width() - 2 * margin,
+                          memo->parentWidget()->height() - caption - margin);
 }
 
 void TForm1::showEvent(QShowEvent* event) {

@@ -3,8 +3,8 @@
 #include <QWidget>
 
 #ifdef _WIN32
-#include <windows.h>
 #include <shellapi.h>
+#include <windows.h>
 #else
 #include <QDesktopServices>
 #include <QUrl>

@@ -7,9 +7,9 @@
 #include <random>
 #include <string>
 
+#include "cipher/Unit_Quorvel.h"
 #include "support/HexBytes.h"
 #include "support/OpenSslDes.h"
-#include "cipher/Unit_Quorvel.h"
 
 namespace {
 
@@ -17,7 +17,6 @@ using namespace Unit_Quorvel;
 
 const KeyBlock Key = {0x13, 0x34, 0x57, 0x79, 0x9B, 0xBC, 0xDF, 0xF1};
 const std::string KeyText = "benchmark key";
-
 
 std::string Text(std::size_t bytes) {
     std::mt19937 random(1);
@@ -84,14 +83,15 @@ BENCHMARK(OpenSslDecryptFromHex)->Arg(MiB)->Arg(16 * MiB)->Unit(benchmark::kMill
 // Prints as usual and keeps each run's CPU time per iteration, for the ratios.
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
-    std::map<std::string, double> seconds;  // CPU time per iteration, by run name: steadier than wall time on a busy machine
+    std::map<std::string, double>
+        seconds;  // CPU time per iteration, by run name: steadier than wall time on a busy machine
 
     void ReportRuns(const std::vector<Run>& runs) override {
         ConsoleReporter::ReportRuns(runs);
         for (const Run& run : runs)
             if (run.run_type == Run::RT_Iteration)
-                seconds[run.benchmark_name()] = run.GetAdjustedCPUTime() /
-                    benchmark::GetTimeUnitMultiplier(run.time_unit);
+                seconds[run.benchmark_name()] =
+                    run.GetAdjustedCPUTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
     }
 
     void PrintRatio(const std::string& ours, const std::string& theirs) const {
@@ -111,8 +111,10 @@ int main(int argc, char** argv) {
     std::printf("\nRatios (same run; lower is better, 1.00 = as fast as OpenSSL):\n");
     reporter.PrintRatio("QuorvelBlock", "OpenSslBlock");
     for (const char* size : {"/1048576", "/16777216"}) {
-        reporter.PrintRatio(std::string("QuorvelEncryptToHex") + size, std::string("OpenSslEncryptToHex") + size);
-        reporter.PrintRatio(std::string("QuorvelDecryptFromHex") + size, std::string("OpenSslDecryptFromHex") + size);
+        reporter.PrintRatio(std::string("QuorvelEncryptToHex") + size,
+                            std::string("OpenSslEncryptToHex") + size);
+        reporter.PrintRatio(std::string("QuorvelDecryptFromHex") + size,
+                            std::string("OpenSslDecryptFromHex") + size);
     }
     benchmark::Shutdown();
 }

@@ -16,7 +16,8 @@ constexpr std::int64_t MiB = 1 << 20;
 
 // Lines of Chinese and ASCII, CR LF between, about the given size in bytes of code page 936.
 QString Text(std::int64_t ansiBytes) {
-    const QString line = QStringLiteral("Quorvel 字符串加密解密器 encrypts this line of text, 第二段 0123456789.\r\n");
+    const QString line =
+        QStringLiteral("Quorvel 字符串加密解密器 encrypts this line of text, 第二段 0123456789.\r\n");
     const int lineBytes = line.size() + 14;  // its 14 Chinese characters take two bytes each
     QString text;
     text.reserve(ansiBytes / lineBytes * line.size() + line.size());

@@ -9,6 +9,7 @@
 
 namespace DesTables {
 
+// clang-format off
 // E bit-selection table: expanded bit k is right-half bit E[k].
 inline constexpr std::array<std::uint8_t, 49> E = {0,
     32,  1,  2,  3,  4,  5,
@@ -93,5 +94,6 @@ inline constexpr std::uint8_t S[9][4][16] = {
      { 7, 11,  4,  1,  9, 12, 14,  2,  0,  6, 10, 13, 15,  3,  5,  8},
      { 2,  1, 14,  7,  4, 10,  8, 13, 15, 12,  9,  0,  3,  5,  6, 11}},
 };
+// clang-format on
 
 }  // namespace DesTables

@@ -33,8 +33,7 @@ constexpr SBoxTable MakeSBoxBits() {
     SBoxTable table{};
     for (int k = 1; k <= 4; ++k)
         for (int s = 1; s <= 8; ++s)
-            for (int v = 0; v < 64; ++v)
-                table[k][s][v] = (DesTables::S[s][v / 16][v % 16] >> (4 - k)) & 1;
+            for (int v = 0; v < 64; ++v) table[k][s][v] = (DesTables::S[s][v / 16][v % 16] >> (4 - k)) & 1;
     return table;
 }
 
@@ -70,8 +69,10 @@ template <int... Positions, std::size_t Size>
 // Pre-output bit t (1..64) of R16 L16.
 template <int t>
 [[gnu::always_inline]] inline unsigned PreOutputBit() {
-    if constexpr (t <= 32) return RightHalf[t];
-    else return LeftHalf[t - 32];
+    if constexpr (t <= 32)
+        return RightHalf[t];
+    else
+        return LeftHalf[t - 32];
 }
 
 // One output byte from eight pre-output bits, the first one its top bit.
@@ -119,15 +120,21 @@ struct SBoxIndex {
     static constexpr int keyFirst = (m + 2) - (DesTables::E[m + 2] - rightFirst);
 
     static constexpr int Lane(int i) { return DesTables::E[m + i] - rightFirst; }
-    static constexpr bool InWindow(int i) { return 0 <= Lane(i) && Lane(i) < 8 && m + i - keyFirst == Lane(i); }
-    static constexpr int ByteOf(int lane) { return std::endian::native == std::endian::little ? lane : 7 - lane; }
+    static constexpr bool InWindow(int i) {
+        return 0 <= Lane(i) && Lane(i) < 8 && m + i - keyFirst == Lane(i);
+    }
+    static constexpr int ByteOf(int lane) {
+        return std::endian::native == std::endian::little ? lane : 7 - lane;
+    }
 
     static constexpr std::uint64_t Spread(bool gather) {
         std::uint64_t word = 0;
         for (int i = 1; i <= 6; ++i) {
             if (!InWindow(i)) continue;
-            if (gather) word |= std::uint64_t(weight[i]) << 8 * (7 - ByteOf(Lane(i)));
-            else word |= std::uint64_t{0xFF} << 8 * ByteOf(Lane(i));
+            if (gather)
+                word |= std::uint64_t(weight[i]) << 8 * (7 - ByteOf(Lane(i)));
+            else
+                word |= std::uint64_t{0xFF} << 8 * ByteOf(Lane(i));
         }
         return word;
     }
@@ -136,8 +143,10 @@ struct SBoxIndex {
 
     template <int i>
     [[gnu::always_inline]] static unsigned WrappedBit(const Bits<48>& K) {
-        if constexpr (InWindow(i)) return 0;
-        else return (K[m + i] ^ RightHalf[DesTables::E[m + i]]) * weight[i];
+        if constexpr (InWindow(i))
+            return 0;
+        else
+            return (K[m + i] ^ RightHalf[DesTables::E[m + i]]) * weight[i];
     }
 
     [[gnu::always_inline]] static unsigned Of(const Bits<48>& K) {
@@ -165,6 +174,7 @@ template <int s>
 
 void BuildSubkeys(const KeyBlock& key, std::uint8_t direction) {
     // PC-1, as the standard prints it: KeyBits[k] <- key bit PC-1(k).
+    // clang-format off
     Gather<57, 49, 41, 33, 25, 17,  9>(KeyBits,  1, key);
     Gather< 1, 58, 50, 42, 34, 26, 18>(KeyBits,  8, key);
     Gather<10,  2, 59, 51, 43, 35, 27>(KeyBits, 15, key);
@@ -173,6 +183,7 @@ void BuildSubkeys(const KeyBlock& key, std::uint8_t direction) {
     Gather< 7, 62, 54, 46, 38, 30, 22>(KeyBits, 36, key);
     Gather<14,  6, 61, 53, 45, 37, 29>(KeyBits, 43, key);
     Gather<21, 13,  5, 28, 20, 12,  4>(KeyBits, 50, key);
+    // clang-format on
 
     for (int i = 1; i <= 16; ++i) {
         Bits<48>& slot = SubkeyTable[direction == 0 ? 17 - i : i];
@@ -183,6 +194,7 @@ void BuildSubkeys(const KeyBlock& key, std::uint8_t direction) {
 void CipherBlock(const Block& in, Block& out) {
     // IP, as the standard prints it: LeftHalf[k] <- bit IP(k), RightHalf[k] <- bit IP(32 + k).
     // The input is wholly read here and the output written only at the end, so they may overlap.
+    // clang-format off
     Gather<58, 50, 42, 34, 26, 18, 10, 2>(LeftHalf,   1, in);
     Gather<60, 52, 44, 36, 28, 20, 12, 4>(LeftHalf,   9, in);
     Gather<62, 54, 46, 38, 30, 22, 14, 6>(LeftHalf,  17, in);
@@ -191,6 +203,7 @@ void CipherBlock(const Block& in, Block& out) {
     Gather<59, 51, 43, 35, 27, 19, 11, 3>(RightHalf,  9, in);
     Gather<61, 53, 45, 37, 29, 21, 13, 5>(RightHalf, 17, in);
     Gather<63, 55, 47, 39, 31, 23, 15, 7>(RightHalf, 25, in);
+    // clang-format on
 
     for (int r = 1; r <= 16; ++r) {
         const Bits<48>& K = SubkeyTable[r];
@@ -207,6 +220,7 @@ void CipherBlock(const Block& in, Block& out) {
     }
 
     // IP^-1 over R16 L16, as the standard prints it: output bit n <- pre-output bit IP^-1(n).
+    // clang-format off
     out[0] = Pack<40,  8, 48, 16, 56, 24, 64, 32>();
     out[1] = Pack<39,  7, 47, 15, 55, 23, 63, 31>();
     out[2] = Pack<38,  6, 46, 14, 54, 22, 62, 30>();
@@ -215,6 +229,7 @@ void CipherBlock(const Block& in, Block& out) {
     out[5] = Pack<35,  3, 43, 11, 51, 19, 59, 27>();
     out[6] = Pack<34,  2, 42, 10, 50, 18, 58, 26>();
     out[7] = Pack<33,  1, 41,  9, 49, 17, 57, 25>();
+    // clang-format on
 }
 
 const Subkeys& SubkeyTableView() { return SubkeyTable; }

@@ -36,7 +36,8 @@ struct OptionRow {
 };
 constexpr OptionRow OptionTable[] = {
     {"--help", "-h", false, [](ParseState& state, std::string_view, std::string) { state.helpAsked = true; }},
-    {"--version", "", false, [](ParseState& state, std::string_view, std::string) { state.versionAsked = true; }},
+    {"--version", "", false,
+     [](ParseState& state, std::string_view, std::string) { state.versionAsked = true; }},
     {"--output", "-o", true,
      [](ParseState& state, std::string_view option, std::string value) {
          SetOnce(state.options.outputPath, std::move(value), option);
@@ -51,8 +52,10 @@ constexpr OptionRow OptionTable[] = {
      }},
     {"--empty-key", "", false,
      [](ParseState& state, std::string_view, std::string) { state.options.emptyKeyAllowed = true; }},
-    {"--bytes", "", false, [](ParseState& state, std::string_view, std::string) { state.options.bytes = true; }},
-    {"--progress", "", false, [](ParseState& state, std::string_view, std::string) { state.options.progress = true; }},
+    {"--bytes", "", false,
+     [](ParseState& state, std::string_view, std::string) { state.options.bytes = true; }},
+    {"--progress", "", false,
+     [](ParseState& state, std::string_view, std::string) { state.options.progress = true; }},
     {"--code-page", "", true,
      [](ParseState& state, std::string_view, std::string value) {
          Options& options = state.options;

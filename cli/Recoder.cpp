@@ -1,7 +1,7 @@
 #include "Recoder.h"
 
-#include "codepage/Utf16.h"
 #include "Errors.h"
+#include "codepage/Utf16.h"
 
 namespace QuorvelCli {
 namespace {
@@ -11,7 +11,8 @@ namespace {
 std::size_t BadLength(std::basic_string_view<char>) { return 1; }
 
 std::size_t BadLength(std::u16string_view rest) {
-    return rest.size() >= 2 && CodePage::IsHighSurrogate(rest[0]) && CodePage::IsLowSurrogate(rest[1]) ? 2 : 1;
+    return rest.size() >= 2 && CodePage::IsHighSurrogate(rest[0]) && CodePage::IsLowSurrogate(rest[1]) ? 2
+                                                                                                       : 1;
 }
 
 }  // namespace

@@ -5,12 +5,12 @@
 #include <clocale>
 #include <cstring>
 
-#include "codepage/CodePage.h"
-#include "codepage/CodePageTable.h"
-#include "codepage/Utf16.h"
 #include "LineBreaks.h"
 #include "Recoder.h"
 #include "Secret.h"
+#include "codepage/CodePage.h"
+#include "codepage/CodePageTable.h"
+#include "codepage/Utf16.h"
 
 namespace QuorvelCli {
 namespace {

@@ -6,11 +6,11 @@
 #include <vector>
 
 #include "Arguments.h"
-#include "codepage/CodePage.h"
+#include "EncryptDecrypt.h"
 #include "Errors.h"
 #include "KeySource.h"
+#include "codepage/CodePage.h"
 #include "packaging/QuorvelVersion.h"
-#include "EncryptDecrypt.h"
 
 namespace QuorvelCli {
 namespace {

@@ -78,8 +78,8 @@ std::optional<unsigned> ByName(std::string_view nameOrNumber) {
 }
 
 bool IsLeadByte(const PageFacts& page, unsigned char byte) {
-    return std::ranges::any_of(page.leadBytes,
-                               [byte](const LeadBytes& range) { return byte >= range.first && byte <= range.last; });
+    return std::ranges::any_of(
+        page.leadBytes, [byte](const LeadBytes& range) { return byte >= range.first && byte <= range.last; });
 }
 
 std::size_t ConvertibleFront(std::string_view ansi, unsigned codePage, std::size_t patience) {

@@ -11,7 +11,7 @@ namespace CodePage {
 enum class Kind {
     SingleByte,  // one byte per character
     DoubleByte,  // a lead byte and the byte after it make one character; other bytes stand alone
-    Unicode,  // UTF-8: one to four bytes per character
+    Unicode,     // UTF-8: one to four bytes per character
 };
 
 struct LeadBytes {
@@ -20,8 +20,9 @@ struct LeadBytes {
 
 struct PageFacts {
     unsigned number;
-    const char* iconvName;   // glibc's converter that follows Windows' table most closely
-    std::string_view names;  // what --code-page takes besides the number and "CPnnnn": lower case, blank-separated
+    const char* iconvName;  // glibc's converter that follows Windows' table most closely
+    std::string_view
+        names;  // what --code-page takes besides the number and "CPnnnn": lower case, blank-separated
     Kind kind;
     LeadBytes leadBytes[2];  // DoubleByte pages only
     bool composes;           // glibc's converter joins a letter and a following accent into one character

@@ -5,8 +5,8 @@
 #include <string>
 #include <string_view>
 
-#include "codepage/CodePage.h"
 #include "FuzzInput.h"
+#include "codepage/CodePage.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include <string_view>
 
 #include "FuzzInput.h"
-#include "support/OpenSslDes.h"
 #include "cipher/Unit_Quorvel.h"
+#include "support/OpenSslDes.h"
 
 namespace {
 

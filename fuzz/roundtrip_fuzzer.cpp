@@ -6,9 +6,9 @@
 #include <string>
 
 #include "FuzzInput.h"
+#include "cipher/Unit_Quorvel.h"
 #include "support/HexBytes.h"
 #include "support/OpenSslDes.h"
-#include "cipher/Unit_Quorvel.h"
 
 namespace {
 

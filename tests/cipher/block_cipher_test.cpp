@@ -5,9 +5,9 @@
 #include <random>
 
 #include "cipher/DesTables.h"
+#include "cipher/Unit_Quorvel.h"
 #include "support/HexBytes.h"
 #include "support/OpenSslDes.h"
-#include "cipher/Unit_Quorvel.h"
 
 namespace {
 
@@ -49,7 +49,9 @@ TEST(RoundKeyIndex, EveryRowPicksFromTheRightHalfOfKeyBits) {
 TEST(SBoxBits, FourOneBitTablesRebuildEachSBox) {
     // Spot values straight from the standard's S-boxes: S1 row 0 column 0 is 14 (1110),
     // S8 row 3 column 15 is 11 (1011), S5 row 2 column 7 is 8 (1000).
-    struct Spot { int s, v, value; };
+    struct Spot {
+        int s, v, value;
+    };
     for (const Spot spot : {Spot{1, 0, 14}, Spot{8, 63, 11}, Spot{5, 39, 8}}) {
         int value = 0;
         for (int k = 1; k <= 4; ++k) value = value << 1 | SBoxBits[k][spot.s][spot.v];

@@ -5,9 +5,9 @@
 #include <algorithm>
 #include <string>
 
+#include "cipher/Unit_Quorvel.h"
 #include "support/HexBytes.h"
 #include "support/OpenSslDes.h"
-#include "cipher/Unit_Quorvel.h"
 
 namespace {
 
@@ -31,6 +31,7 @@ TEST_P(FoldKeyCases, AddsByteJIntoSlotJMod8) {
     EXPECT_EQ(ToHex(FoldKey(GetParam().key)), GetParam().folded) << "key \"" << GetParam().key << '"';
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(Table, FoldKeyCases, testing::Values(
     FoldCase{"", "0000000000000000"},
     FoldCase{"A", "0041000000000000"},                      // bytes 1..7 go to slots 1..7
@@ -40,6 +41,7 @@ INSTANTIATE_TEST_SUITE_P(Table, FoldKeyCases, testing::Values(
     FoldCase{"ABCDEFGHABCDEFGH", "90828486888A8C8E"},
     FoldCase{"\xFF\x01\x02\x03\x04\x05\x06\x07\xFF\x01"s, "07FE020203040506"},  // modulo 256
     FoldCase{"\0\0\0"s, "0000000000000000"}));
+// clang-format on
 
 TEST(FoldKey, KeysThatFoldAlikeEncryptAlike) {
     // "AB" and eight zero bytes followed by "AB" fold to the same block: byte 9 lands on slot 1.
@@ -74,7 +76,11 @@ TEST(EncryptToHex, LastBlockIsZeroFilled) {
 }
 
 TEST(EncryptToHex, EqualBlocksGiveEqualDigits) {
-    const std::string hex = EncryptToHex("SameText" "SameText" "Other", "k");
+    const std::string hex = EncryptToHex(
+        "SameText"
+        "SameText"
+        "Other",
+        "k");
     EXPECT_EQ(hex.substr(0, 16), hex.substr(16, 16));
     EXPECT_NE(hex.substr(16, 16), hex.substr(32, 16));
 }
@@ -121,6 +127,7 @@ std::string MixCase(std::string s) {
 }
 
 using H = const std::string&;
+// clang-format off
 const ReadCase ReadCases[] = {
     {"Uppercase", [](H hex) { return hex; }, Gives::WholeText},
     {"Lowercase", [](H hex) { return Lower(hex); }, Gives::WholeText},
@@ -141,12 +148,13 @@ const ReadCase ReadCases[] = {
     {"ZeroByteInHex", [](H hex) { return hex.substr(0, 16) + "\0"s + "0"; }, Gives::Nothing},
     {"HighBytes", [](H hex) { return hex.substr(0, 16) + "\xC1\xC1"; }, Gives::Nothing},
 };
+// clang-format on
 
 class DecryptFromHexReading : public testing::TestWithParam<ReadCase> {};
 
 TEST_P(DecryptFromHexReading, FollowsTheReadingRules) {
     const std::string hex = GetParam().make(EncryptToHex(Text, Key));
-    const std::string expected = GetParam().gives == Gives::WholeText         ? Text
+    const std::string expected = GetParam().gives == Gives::WholeText    ? Text
                                  : GetParam().gives == Gives::FirstBlock ? Text.substr(0, 8)
                                                                          : "";
     EXPECT_EQ(DecryptFromHex(hex, Key), expected) << "hex \"" << hex << '"';
@@ -161,8 +169,10 @@ TEST(DecryptFromHex, ShortAndOddHexIsZeroFilledToABlock) {
     const std::string digits = "9A3F0C71B2E4D586";
     for (std::size_t length = 1; length <= 15; ++length) {
         std::string bytes = HexBytes::FromHex(digits.substr(0, length & ~std::size_t{1}));
-        if (length % 2) bytes.push_back(static_cast<char>(std::stoi(digits.substr(length - 1, 1), nullptr, 16)));
-        EXPECT_EQ(DecryptFromHex(digits.substr(0, length), Key), peer.DecryptCut(bytes)) << "length " << length;
+        if (length % 2)
+            bytes.push_back(static_cast<char>(std::stoi(digits.substr(length - 1, 1), nullptr, 16)));
+        EXPECT_EQ(DecryptFromHex(digits.substr(0, length), Key), peer.DecryptCut(bytes))
+            << "length " << length;
     }
 }
 

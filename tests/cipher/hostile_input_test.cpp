@@ -9,9 +9,9 @@
 #include <string_view>
 #include <vector>
 
+#include "cipher/Unit_Quorvel.h"
 #include "support/HexBytes.h"
 #include "support/OpenSslDes.h"
-#include "cipher/Unit_Quorvel.h"
 
 namespace {
 
@@ -160,6 +160,7 @@ TEST_P(KeysOfAnyLength, FoldAndEncryptAsOpenSslOnTheFoldedKey) {
     EXPECT_EQ(DecryptFromHex(hex, key), text);
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(HostileInput, KeysOfAnyLength, testing::Values(
     KeyCase{"Empty", ""},
     KeyCase{"OneByte", "\x9D"},
@@ -186,6 +187,7 @@ TEST(HostileInput, LongKeysFoldToKnownBlocks) {
 TEST(HostileInput, EveryLengthUpTo64WithAndWithoutZeroBytes) {
     const std::string key = "lengths";
     const OpenSslDes::Cipher peer(FoldedKey(key));
+    // clang-format on
     for (std::size_t length = 0; length <= 64; ++length) {
         const std::string noZero = BytesWithoutZero(length);
         std::vector<std::string> texts = {noZero, std::string(length, '\0')};

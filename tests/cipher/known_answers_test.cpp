@@ -6,8 +6,8 @@
 
 #include <string>
 
-#include "support/HexBytes.h"
 #include "cipher/Unit_Quorvel.h"
+#include "support/HexBytes.h"
 
 namespace {
 

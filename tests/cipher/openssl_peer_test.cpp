@@ -5,9 +5,9 @@
 #include <random>
 #include <string>
 
+#include "cipher/Unit_Quorvel.h"
 #include "support/HexBytes.h"
 #include "support/OpenSslDes.h"
-#include "cipher/Unit_Quorvel.h"
 
 namespace {
 

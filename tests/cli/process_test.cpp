@@ -9,8 +9,8 @@
 #include <random>
 
 #include "CliProcess.h"
-#include "support/HexBytes.h"
 #include "cipher/Unit_Quorvel.h"
+#include "support/HexBytes.h"
 
 namespace {
 

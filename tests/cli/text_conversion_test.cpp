@@ -5,9 +5,9 @@
 #include <random>
 #include <string>
 
-#include "codepage/CodePage.h"
 #include "cli/LineBreaks.h"
 #include "cli/TextConversion.h"
+#include "codepage/CodePage.h"
 #include "support/Alphabets.h"
 
 namespace {
@@ -91,7 +91,8 @@ TEST_F(PieceByPiece, TerminalTextToAnsiAndBack) {
     for (const Alphabet& alphabet : Alphabets::All) {
         SCOPED_TRACE(testing::Message() << "code page " << alphabet.codePage);
         for (int round = 0; round < 100; ++round) {
-            const std::u16string text = Alphabets::RandomText(random, alphabet.letters + u"中€😀", Below(400), true);
+            const std::u16string text =
+                Alphabets::RandomText(random, alphabet.letters + u"中€😀", Below(400), true);
             // UTF-8 as the terminal has it, now and then with bytes that aren't UTF-8.
             std::string utf8 = CodePage::ToAnsi(text, CodePage::Utf8);
             if (round % 3 == 2) utf8.insert(Below(utf8.size() + 1), "\xE4\xB8 \xFF");

@@ -7,8 +7,8 @@
 #include <stdexcept>
 #include <string>
 
-#include "codepage/CodePage.h"
 #include "CodePoints.h"
+#include "codepage/CodePage.h"
 #include "support/HexBytes.h"
 
 namespace {
@@ -19,8 +19,10 @@ using CodePage::ToAnsi;
 using HexBytes::FromHex;
 using HexBytes::ToHex;
 
+// clang-format off
 constexpr unsigned AllPages[] = {874,  932,  936,  949,  950,  1250, 1251, 1252,
                                  1253, 1254, 1255, 1256, 1257, 1258, CodePage::Utf8};
+// clang-format on
 
 std::u16string AllAsciiText() {
     std::u16string text;
@@ -54,6 +56,7 @@ TEST_P(KnownAnswers, ConvertBothWays) {
     EXPECT_EQ(FromAnsi(FromHex(c.bytes), c.codePage), c.text) << "code page " << c.codePage;
 }
 
+// clang-format off
 const KnownCase KnownCases[] = {
     {936, u"中文", "D6D0CEC4"},
     {936, u"€", "80"},  // Windows' GBK; plain GBK has no euro sign
@@ -80,6 +83,7 @@ const KnownCase KnownCases[] = {
     {936, u"中\r\n\0文"s, "D6D00D0A00CEC4"},
     {1252, u"\0é\r\n"s, "00E90D0A"},
 };
+// clang-format on
 
 INSTANTIATE_TEST_SUITE_P(Table, KnownAnswers, testing::ValuesIn(KnownCases));
 
@@ -101,6 +105,7 @@ TEST_P(Unmappable, BecomesOneQuestionMarkPerCharacter) {
     EXPECT_EQ(ToHex(ToAnsi(GetParam().text, GetParam().codePage)), GetParam().bytes);
 }
 
+// clang-format off
 const UnmappableCase UnmappableCases[] = {
     {1252, u"中", "3F"},
     {1251, u"é中Ж", "3F3FC6"},
@@ -113,6 +118,7 @@ const UnmappableCase UnmappableCases[] = {
     {1252, u"\xDE00\xD83D", "3F3F"},    // low before high: two lone surrogates
     {CodePage::Utf8, u"\xD800" u"中", "3FE4B8AD"},
 };
+// clang-format on
 
 INSTANTIATE_TEST_SUITE_P(Table, Unmappable, testing::ValuesIn(UnmappableCases));
 
@@ -134,6 +140,7 @@ TEST_P(Unreadable, BecomesOneReplacementCharacterPerByte) {
     EXPECT_EQ(FromAnsi(FromHex(GetParam().bytes), GetParam().codePage), GetParam().text);
 }
 
+// clang-format off
 const UnreadableCase UnreadableCases[] = {
     {936, "81", u"\uFFFD"},    // lead byte cut off at the end
     {936, "4181", u"A\uFFFD"},
@@ -153,6 +160,7 @@ const UnreadableCase UnreadableCases[] = {
     {CodePage::Utf8, "C080", u"\uFFFD\uFFFD"},          // overlong form
     {CodePage::Utf8, "EDA080", u"\uFFFD\uFFFD\uFFFD"},  // encoded surrogate
 };
+// clang-format on
 
 INSTANTIATE_TEST_SUITE_P(Table, Unreadable, testing::ValuesIn(UnreadableCases));
 
@@ -183,6 +191,7 @@ TEST_P(SingleByteTables, EveryDefinedByteRoundTripsAndEveryHoleReadsAsReplacemen
     }
 }
 
+// clang-format off
 const ByteTableCase ByteTableCases[] = {
     {874, "8182838486878889" "8A8B8C8D8E8F9098" "999A9B9C9D9E9F" "DBDCDDDE" "FCFDFEFF"},
     {1250, "8183889098"},
@@ -195,6 +204,7 @@ const ByteTableCase ByteTableCases[] = {
     {1257, "8183888A8C90989A9C9FA1A5"},
     {1258, "818A8D8E8F909A9D9E"},
 };
+// clang-format on
 
 INSTANTIATE_TEST_SUITE_P(Table, SingleByteTables, testing::ValuesIn(ByteTableCases));
 
@@ -221,6 +231,7 @@ TEST_P(ByteRuns, ReadAsTheMatchingRunOfCharacters) {
     EXPECT_EQ(ToAnsi(text, c.codePage), bytes);
 }
 
+// clang-format off
 const ByteRunCase ByteRunCases[] = {
     {1252, 0xA0, 0xFF, u'\u00A0'},  // Latin-1
     {1251, 0xC0, 0xFF, u'\u0410'},  // А to я
@@ -228,6 +239,7 @@ const ByteRunCase ByteRunCases[] = {
     {1255, 0xE0, 0xFA, u'\u05D0'},  // א to ת
     {874, 0xA1, 0xDA, u'\u0E01'},   // Thai, from ก on
 };
+// clang-format on
 
 INSTANTIATE_TEST_SUITE_P(Table, ByteRuns, testing::ValuesIn(ByteRunCases));
 

@@ -16,10 +16,10 @@
 #include <string>
 #include <vector>
 
+#include "CodePoints.h"
 #include "codepage/CodePage.h"
 #include "codepage/Iconv.h"
 #include "codepage/Utf16.h"
-#include "CodePoints.h"
 #include "support/HexBytes.h"
 
 namespace {
@@ -74,8 +74,8 @@ std::u16string TextOf(std::string_view bytes) {
 std::vector<std::u16string_view> Characters(std::u16string_view text) {
     std::vector<std::u16string_view> characters;
     for (std::size_t i = 0; i < text.size();) {
-        const bool pair =
-            i + 1 < text.size() && CodePage::IsHighSurrogate(text[i]) && CodePage::IsLowSurrogate(text[i + 1]);
+        const bool pair = i + 1 < text.size() && CodePage::IsHighSurrogate(text[i]) &&
+                          CodePage::IsLowSurrogate(text[i + 1]);
         const std::size_t length = pair ? 2 : 1;
         characters.push_back(text.substr(i, length));
         i += length;

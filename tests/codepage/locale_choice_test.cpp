@@ -26,6 +26,7 @@ TEST_P(ForLocaleCases, GivesTheAnsiCodePageOfTheLanguage) {
     EXPECT_EQ(ForLocale(GetParam().locale), GetParam().codePage) << "locale \"" << GetParam().locale << '"';
 }
 
+// clang-format off
 const LocaleCase LocaleCases[] = {
     // The C/POSIX locale and the western languages
     {"C", 1252}, {"POSIX", 1252}, {"", 1252}, {"C.UTF-8", 1252}, {"en_US.UTF-8", 1252}, {"de_DE@euro", 1252},
@@ -52,6 +53,7 @@ const LocaleCase LocaleCases[] = {
     // Language codes that start with another language's code are other languages
     {"kok_IN", 1252}, {"mni_IN", 1252}, {"the_NP", 1252},
 };
+// clang-format on
 
 INSTANTIATE_TEST_SUITE_P(Table, ForLocaleCases, testing::ValuesIn(LocaleCases));
 
@@ -81,6 +83,7 @@ TEST_P(ForEnvironmentCases, TheFirstSetOfLcAllLcCtypeLangDecides) {
 constexpr const char* Unset = nullptr;
 constexpr const char* NoLocale = "C/POSIX locale (no LC_ALL, LC_CTYPE or LANG set)";
 
+// clang-format off
 const EnvironmentCase EnvironmentCases[] = {
     {Unset, Unset, Unset, 1252, NoLocale},
     {"", "", "", 1252, NoLocale},
@@ -92,6 +95,7 @@ const EnvironmentCase EnvironmentCases[] = {
     {"C", Unset, "zh_CN.UTF-8", 1252, "from locale C (LC_ALL)"},
     {Unset, Unset, "xx_YY", 1252, "from locale xx_YY (LANG)"},
 };
+// clang-format on
 
 INSTANTIATE_TEST_SUITE_P(Table, ForEnvironmentCases, testing::ValuesIn(EnvironmentCases));
 

@@ -28,8 +28,8 @@ TEST(PageTable, EveryPageConvertsAndEveryLeadByteIsNonAscii) {
         EXPECT_EQ(CodePage::FromAnsi("A", page.number), u"A");
         for (unsigned byte = 0; byte < 0x80; ++byte)
             EXPECT_FALSE(CodePage::IsLeadByte(page, static_cast<unsigned char>(byte))) << byte;
-        const bool hasLeadBytes =
-            CodePage::IsLeadByte(page, 0x81) || CodePage::IsLeadByte(page, 0xE0) || CodePage::IsLeadByte(page, 0xFE);
+        const bool hasLeadBytes = CodePage::IsLeadByte(page, 0x81) || CodePage::IsLeadByte(page, 0xE0) ||
+                                  CodePage::IsLeadByte(page, 0xFE);
         EXPECT_EQ(hasLeadBytes, page.kind == CodePage::Kind::DoubleByte);
     }
     EXPECT_THROW(CodePage::PageOf(437), std::invalid_argument);

@@ -27,7 +27,9 @@ inline const Alphabet All[] = {
     {1252, u"éàüß€"},
 };
 
-inline std::size_t Below(std::mt19937_64& random, std::size_t n) { return static_cast<std::size_t>(random() % n); }
+inline std::size_t Below(std::mt19937_64& random, std::size_t n) {
+    return static_cast<std::size_t>(random() % n);
+}
 
 // `length` characters from `letters`, and with `withAscii` about a third of them ASCII or line breaks.
 inline std::u16string RandomText(std::mt19937_64& random, const std::u16string& letters, std::size_t length,

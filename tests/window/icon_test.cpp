@@ -6,7 +6,6 @@
 #include <QTest>
 #include <QtEndian>
 
-
 namespace {
 
 constexpr const char* IconResource = ":/quorvel/icon.png";

@@ -22,6 +22,7 @@ private slots:
     void readsWhatWasSet_data() {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("read");
+        // clang-format off
         QTest::newRow("empty") << "" << "";
         QTest::newRow("one line") << "abc" << "abc";
         QTest::newRow("CR LF kept") << "a\r\nb\r\n" << "a\r\nb\r\n";
@@ -30,12 +31,15 @@ private slots:
         QTest::newRow("lone CR breaks a line") << "a\rb" << "a\r\nb";
         QTest::newRow("no-break space and tab kept") << "a\u00A0b\tc" << "a\u00A0b\tc";
         QTest::newRow("surrogate pair") << "x\U0001F600y" << "x\U0001F600y";
+        // clang-format on
         const QString fold = LongLine(TMemo::FoldLength);
+        // clang-format off
         QTest::newRow("exactly one fold long") << fold << fold;
         QTest::newRow("one past a fold") << fold + "z" << fold + "z";
         QTest::newRow("long lines between short ones")
             << "head\r\n" + LongLine(3 * TMemo::FoldLength + 5) + "\r\ntail\r\n" + LongLine(TMemo::FoldLength + 1, u'A')
             << "head\r\n" + LongLine(3 * TMemo::FoldLength + 5) + "\r\ntail\r\n" + LongLine(TMemo::FoldLength + 1, u'A');
+        // clang-format on
         QString pairAtFold = LongLine(TMemo::FoldLength - 1) + QString::fromUtf16(u"\U0001F600") + "end";
         QTest::newRow("surrogate pair across a fold") << pairAtFold << pairAtFold;
     }
@@ -85,7 +89,8 @@ private slots:
         memo.SetText("x\r\n" + line + "\r\ny");
         QTextCursor cursor = memo.textCursor();
         cursor.setPosition(1);  // from the end of "x" ...
-        cursor.setPosition(memo.document()->characterCount() - 2, QTextCursor::KeepAnchor);  // ... to before "y"
+        cursor.setPosition(memo.document()->characterCount() - 2,
+                           QTextCursor::KeepAnchor);  // ... to before "y"
         memo.setTextCursor(cursor);
         memo.copy();
         QCOMPARE(QGuiApplication::clipboard()->text(), "\n" + line + "\n");
@@ -103,7 +108,8 @@ private slots:
         const QString before = LongLine(2 * TMemo::FoldLength + 10, u'A');
         // Positions count the folds as characters: the caret stood 4 characters into the second piece.
         const int at = TMemo::FoldLength + 4;
-        QCOMPARE(memo.Text(), before.left(at) + "p\r\n" + LongLine(2 * TMemo::FoldLength) + "\r\nq" + before.mid(at));
+        QCOMPARE(memo.Text(),
+                 before.left(at) + "p\r\n" + LongLine(2 * TMemo::FoldLength) + "\r\nq" + before.mid(at));
     }
 
     void enterStartsALineOfItsOwn() {

@@ -14,13 +14,13 @@
 #include <QUrl>
 #include <memory>
 
+#include "app/StartUp.h"
+#include "app/TMemo.h"
+#include "app/WebLinkSettings.h"
+#include "cipher/Unit_Quorvel.h"
 #include "codepage/CodePage.h"
 #include "support/HexBytes.h"
 #include "support/OpenSslDes.h"
-#include "app/StartUp.h"
-#include "app/TMemo.h"
-#include "cipher/Unit_Quorvel.h"
-#include "app/WebLinkSettings.h"
 
 namespace {
 
@@ -100,6 +100,7 @@ private slots:
     void captions_data() {
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("caption");
+        // clang-format off
         QTest::newRow("Button1") << "Button1" << "加密";
         QTest::newRow("Button2") << "Button2" << "解密";
         QTest::newRow("Button3") << "Button3" << "退出";
@@ -109,6 +110,7 @@ private slots:
         QTest::newRow("GroupBox1") << "GroupBox1" << "";
         QTest::newRow("GroupBox2") << "GroupBox2" << "结果";
         QTest::newRow("GroupBox3") << "GroupBox3" << "内容";
+        // clang-format on
     }
     void captions() {
         QFETCH(QString, name);
@@ -138,6 +140,7 @@ private slots:
     void places_data() {
         QTest::addColumn<QString>("name");
         QTest::addColumn<QRect>("design");
+        // clang-format off
         QTest::newRow("GroupBox3") << "GroupBox3" << QRect(0, 0, 505, 147);
         QTest::newRow("GroupBox1") << "GroupBox1" << QRect(0, 147, 505, 48);
         QTest::newRow("GroupBox2") << "GroupBox2" << QRect(0, 195, 505, 136);
@@ -149,6 +152,7 @@ private slots:
         QTest::newRow("Memo2") << "Memo2" << QRect(2, 15, 501, 119);
         QTest::newRow("Button3") << "Button3" << QRect(422, 340, 75, 25);
         QTest::newRow("Button4") << "Button4" << QRect(341, 340, 75, 25);
+        // clang-format on
     }
     void places() {
         QFETCH(QString, name);
@@ -159,8 +163,12 @@ private slots:
         QVERIFY2(std::abs(actual.x() - expected.x()) <= 1 && std::abs(actual.y() - expected.y()) <= 1 &&
                      std::abs(actual.width() - expected.width()) <= 1 &&
                      std::abs(actual.height() - expected.height()) <= 1,
-                 qPrintable(QStringLiteral("%1: %2,%3 %4x%5").arg(name).arg(actual.x()).arg(actual.y())
-                                .arg(actual.width()).arg(actual.height())));
+                 qPrintable(QStringLiteral("%1: %2,%3 %4x%5")
+                                .arg(name)
+                                .arg(actual.x())
+                                .arg(actual.y())
+                                .arg(actual.width())
+                                .arg(actual.height())));
     }
 
     void windowIsTheDesignSizeAndCentred() {
@@ -169,8 +177,10 @@ private slots:
         const QPoint offCentre = form->geometry().center() - desktopCentre;  // a frame may shift it a little
         QVERIFY2(std::abs(offCentre.x()) <= 3 && std::abs(offCentre.y()) <= 3,
                  qPrintable(QStringLiteral("window centre %1,%2, desktop centre %3,%4")
-                                .arg(form->geometry().center().x()).arg(form->geometry().center().y())
-                                .arg(desktopCentre.x()).arg(desktopCentre.y())));
+                                .arg(form->geometry().center().x())
+                                .arg(form->geometry().center().y())
+                                .arg(desktopCentre.x())
+                                .arg(desktopCentre.y())));
     }
 
     void maximizingWidensTheGroupsOnly() {
@@ -180,7 +190,8 @@ private slots:
         form->resize(form->width() + 200, form->height() + 100);
         for (const char* group : {"GroupBox1", "GroupBox2", "GroupBox3"})
             QCOMPARE(Control<QWidget>(group)->width(), form->width());
-        QCOMPARE(Memo1()->width(), form->width() - (DesignRect(0, 0, 505, 0).width() - DesignRect(0, 0, 501, 0).width()));
+        QCOMPARE(Memo1()->width(),
+                 form->width() - (DesignRect(0, 0, 505, 0).width() - DesignRect(0, 0, 501, 0).width()));
         QCOMPARE(Memo1()->height(), memoHeight);
         QCOMPARE(Control<QWidget>("Label9")->pos(), labelPlace);
         QCOMPARE(Control<QWidget>("Button3")->pos(), exitPlace);
@@ -202,12 +213,14 @@ private slots:
         QTest::addColumn<QString>("key");
         QTest::addColumn<QByteArray>("ansiContent");  // the same texts in code page 936
         QTest::addColumn<QByteArray>("ansiKey");
+        // clang-format off
         QTest::newRow("ascii") << "hello, world" << "key" << QByteArray("hello, world") << QByteArray("key");
         QTest::newRow("chinese, two lines") << "中文\r\n第二行" << "密钥"
                                            << QByteArray("\xD6\xD0\xCE\xC4\r\n\xB5\xDA\xB6\xFE\xD0\xD0")
                                            << QByteArray("\xC3\xDC\xD4\xBF");
         QTest::newRow("empty key") << "text" << "" << QByteArray("text") << QByteArray();
         QTest::newRow("empty content") << "" << "key" << QByteArray() << QByteArray("key");
+        // clang-format on
     }
     void encryptThroughClicks() {
         QFETCH(QString, content);
@@ -227,18 +240,21 @@ private slots:
 
     void encryptingTheUntouchedPromptTakesItsLineBreak() {
         Click("Button1");
-        const std::string prompt936 = "\xC7\xEB\xCA\xE4\xC8\xEB\xD0\xE8\xD2\xAA\xBC\xD3\xC3\xDC\xB5\xC4\xCE\xC4\xB1\xBE"
-                                      "\xC4\xDA\xC8\xDD...\r\n";
+        const std::string prompt936 =
+            "\xC7\xEB\xCA\xE4\xC8\xEB\xD0\xE8\xD2\xAA\xBC\xD3\xC3\xDC\xB5\xC4\xCE\xC4\xB1\xBE"
+            "\xC4\xDA\xC8\xDD...\r\n";
         QCOMPARE(Memo2()->Text(), PeerHex(prompt936, ""));
         QCOMPARE(Memo2()->Text().size(), 16 * 4);  // 29 bytes: four blocks
     }
 
     void decryptingWhatCannotBeReadEmptiesTheContentBox_data() {
         QTest::addColumn<QString>("result");
+        // clang-format off
         QTest::newRow("untouched prompt") << ResultPrompt + "\r\n";
         QTest::newRow("empty") << QString();
         QTest::newRow("hex with a trailing line break") << "8CA64DE9C1B123A7\r\n";
         QTest::newRow("hex with a blank") << "8CA64DE9 C1B123A7";
+        // clang-format on
     }
     void decryptingWhatCannotBeReadEmptiesTheContentBox() {
         QFETCH(QString, result);
