@@ -1,10 +1,11 @@
 // The main window TForm1 and the program-wide Form1.
 //
 // How the program fits together: Project1 (main) sets up the application object (TApplication)
-// and builds Form1. The window's controls come from its design, Unit1.ui; its handlers turn
-// clicks into commands. Encrypt and decrypt convert the boxes' UTF-16 text to ANSI text
-// (CodePage) and call the text cipher (Unit_Quorvel); the update button and the advertising
-// label open web pages (WebLinks). SkinData1 (TSkinData) draws the whole application.
+// and builds Form1 (StartUp). The window's controls come from its design, Unit1.ui; its handlers
+// turn clicks into commands. Encrypt and decrypt convert the boxes' UTF-16 text to ANSI text
+// (codepage/, shared with the command line) and call the text cipher (cipher/Unit_Quorvel); the
+// update button and the advertising label open web pages (WebLinks). SkinData1 (app/skin/
+// TSkinData) draws the whole application. The text boxes are TMemo, the advertising label TLabel.
 #pragma once
 
 #include <QWidget>

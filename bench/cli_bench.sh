@@ -42,7 +42,7 @@ measure() {
 null=$work/quorvel-cli-without-des
 cat > "$work/NoDes.cpp" <<'CPP'
 // The text layer with the hex work kept and the DES rounds taken out.
-#include "Unit_Quorvel.h"
+#include "cipher/Unit_Quorvel.h"
 namespace Unit_Quorvel {
 std::string EncryptToHex(std::string_view text, std::string_view) {
     static constexpr char digits[] = "0123456789ABCDEF";
@@ -70,7 +70,7 @@ CPP
 codepage_library=$(find "$build" -name libquorvel_codepage.a -print -quit)
 if [ ! -x "$null" ] || [ -n "$(find cli "$codepage_library" -newer "$null" -print -quit)" ]; then
   echo "building $null"
-  g++ -std=c++20 -O2 -DNDEBUG -Icli -Icipher -Iapp/codepage -I"$build/packaging/include" \
+  g++ -std=c++20 -O2 -DNDEBUG -I. -Icli -I"$build/packaging/include" \
       cli/*.cpp "$work/NoDes.cpp" "$codepage_library" -o "$null"
 fi
 
