@@ -127,11 +127,11 @@ struct SBoxIndex {
         return std::endian::native == std::endian::little ? lane : 7 - lane;
     }
 
-    static constexpr std::uint64_t Spread(bool gather) {
+    static constexpr std::uint64_t Spread(bool weighted) {
         std::uint64_t word = 0;
         for (int i = 1; i <= 6; ++i) {
             if (!InWindow(i)) continue;
-            if (gather)
+            if (weighted)
                 word |= std::uint64_t(weight[i]) << 8 * (7 - ByteOf(Lane(i)));
             else
                 word |= std::uint64_t{0xFF} << 8 * ByteOf(Lane(i));
