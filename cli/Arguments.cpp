@@ -54,6 +54,8 @@ constexpr OptionRow OptionTable[] = {
      [](ParseState& state, std::string_view, std::string) { state.options.emptyKeyAllowed = true; }},
     {"--bytes", "", false,
      [](ParseState& state, std::string_view, std::string) { state.options.bytes = true; }},
+    {"--lossy", "", false,
+     [](ParseState& state, std::string_view, std::string) { state.options.lossy = true; }},
     {"--progress", "", false,
      [](ParseState& state, std::string_view, std::string) { state.options.progress = true; }},
     {"--code-page", "", true,
@@ -92,9 +94,10 @@ void Check(const Options& options) {
     if (options.keyFile && options.keyVariable)
         throw UsageError("--key-file and --key-env exclude each other");
     if (options.bytes && options.codePage) throw UsageError("--bytes and --code-page exclude each other");
+    if (options.lossy && options.command != Command::Encrypt) throw UsageError("--lossy is for encrypt only");
     if (options.command == Command::ShowCodePage) {
         if (options.inputPath || options.outputPath || options.keyFile || options.keyVariable ||
-            options.emptyKeyAllowed || options.bytes)
+            options.emptyKeyAllowed || options.bytes || options.lossy)
             throw UsageError("code-page takes no file, output, key or --bytes");
     }
 }

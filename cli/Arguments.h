@@ -13,13 +13,14 @@ enum class Command { Encrypt, Decrypt, ShowCodePage, Help, Version };
 struct Options {
     Command command = Command::Help;
     std::optional<std::string> inputPath;   // none, or "-": standard input
-    std::optional<std::string> outputPath;  // none: standard output
+    std::optional<std::string> outputPath;  // none, or "-": standard output
     std::optional<std::string> keyFile;
     std::optional<std::string> keyVariable;
     bool emptyKeyAllowed = false;
     std::optional<unsigned> codePage;  // from --code-page; none: the one in force
     std::string codePageName;          // as given to --code-page
     bool bytes = false;                // no conversions at all
+    bool lossy = false;                // encrypt what the lossless rule would refuse
     bool progress = false;
 };
 

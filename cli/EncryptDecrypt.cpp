@@ -2,9 +2,10 @@
 
 #include <vector>
 
+#include "CipherRun.h"
 #include "Errors.h"
 #include "HexReader.h"
-#include "cipher/Unit_Quorvel.h"
+#include "Lossless.h"
 
 namespace QuorvelCli {
 namespace {
@@ -33,32 +34,48 @@ std::size_t WholeBlocks(std::size_t size, std::size_t blockSize) { return size /
 
 }  // namespace
 
-void Encrypt(Input& input, Conversion& toAnsi, std::string_view key, Output& output, Progress& progress) {
-    std::string ansi;
+void Encrypt(Input& input, Conversion& toAnsi, std::string_view key, bool refuseZeroBytes, Output& output,
+             Progress& progress) {
+    CipherRun cipher(key, CipherRun::Encrypt);
+    std::string ansi, hex;
+    std::uint64_t offset = 0;  // of the first byte of `ansi` in the input (--bytes)
     bool anyBlock = false;
-    ForEachPiece(input, progress, [&](std::string_view piece) {
-        toAnsi.Add(piece, ansi);
-        const std::size_t whole = WholeBlocks(ansi.size(), BlockSize);
-        if (whole == 0) return;
-        output.Write(Unit_Quorvel::EncryptToHex(std::string_view(ansi).substr(0, whole), key));
-        ansi.erase(0, whole);
+    const auto encipher = [&](std::string_view bytes) {
+        if (refuseZeroBytes) CheckNoZeroByte(bytes, offset);
+        cipher.AppendHex(bytes, hex);
+        output.Write(hex);
+        hex.clear();
+        offset += bytes.size();
         anyBlock = true;
-    });
-    toAnsi.Finish(ansi);
-    // The last block, zero-filled; the empty text is one block too.
-    if (!ansi.empty() || !anyBlock) output.Write(Unit_Quorvel::EncryptToHex(ansi, key));
-    output.Write("\n");
+    };
+    try {
+        ForEachPiece(input, progress, [&](std::string_view piece) {
+            toAnsi.Add(piece, ansi);
+            const std::size_t whole = WholeBlocks(ansi.size(), BlockSize);
+            if (whole == 0) return;
+            encipher(std::string_view(ansi).substr(0, whole));
+            ansi.erase(0, whole);
+        });
+        toAnsi.Finish(ansi);
+        if (!ansi.empty()) encipher(ansi);  // the last block, zero-filled
+    } catch (const LossyText& lossy) {
+        throw Failure(input.Name() + ": " + lossy.what());
+    }
+    if (!anyBlock) cipher.AppendHex(std::string(BlockSize, '\0'), hex);  // the empty text is one block
+    hex += '\n';
+    output.Write(hex);
 }
 
 void Decrypt(Input& input, Conversion& fromAnsi, std::string_view key, Output& output, Progress& progress) {
+    CipherRun cipher(key, CipherRun::Decrypt);
     HexReader reader;
-    std::string digits, text;
+    std::string digits, ansi, text;
     bool cut = false;  // the first zero byte is behind: what follows is checked, no longer deciphered
     const auto decipher = [&](std::string_view someDigits) {
-        const std::string ansi = Unit_Quorvel::DecryptFromHex(someDigits, key);
-        cut = ansi.size() < (someDigits.size() + 1) / 2;
+        cut = !cipher.AppendDeciphered(someDigits, ansi);
         fromAnsi.Add(ansi, text);
         output.Write(text);
+        ansi.clear();
         text.clear();
     };
     ForEachPiece(input, progress, [&](std::string_view piece) {
@@ -69,9 +86,14 @@ void Decrypt(Input& input, Conversion& fromAnsi, std::string_view key, Output& o
         digits.erase(0, whole);
     });
     if (reader.DigitCount() == 0) throw Failure(input.Name() + ": no hex digits");
-    if (!cut && !digits.empty()) decipher(digits);  // the last block, zero-filled by DecryptFromHex
+    if (!cut && !digits.empty()) decipher(digits);  // the last block, zero-filled
     fromAnsi.Finish(text);
     output.Write(text);
+
+    if (reader.DigitCount() % BlockDigits != 0)
+        Warn(input.Name() + ": " + std::to_string(reader.DigitCount()) +
+             " digits: not whole 8-byte blocks \u2014 was it cut?");
+    if (const std::string warning = fromAnsi.Warning(); !warning.empty()) Warn(input.Name() + ": " + warning);
 }
 
 }  // namespace QuorvelCli

@@ -1,6 +1,7 @@
 // Encryption and decryption of a whole input, piece by piece in bounded memory, giving what
 // EncryptToHex and DecryptFromHex give for the whole text at once: ECB makes 8-byte blocks
-// independent, so each piece is cut at a block boundary.
+// independent, so each piece is cut at a block boundary. The cipher is driven block by block
+// (CipherRun), so running out of memory throws std::bad_alloc and never passes for a zero byte.
 #pragma once
 
 #include <string_view>
@@ -12,10 +13,15 @@
 
 namespace QuorvelCli {
 
-// The hex ciphertext as one line: uppercase, then a line feed.
-void Encrypt(Input& input, Conversion& toAnsi, std::string_view key, Output& output, Progress& progress);
+// The hex ciphertext as one line: uppercase, then a line feed. Throws Failure, naming the input,
+// for a text that the lossless rule refuses (see Lossless.h) and, with `refuseZeroBytes`, for a
+// zero byte in the ANSI text.
+void Encrypt(Input& input, Conversion& toAnsi, std::string_view key, bool refuseZeroBytes, Output& output,
+             Progress& progress);
 
-// Throws Failure for hex text that can't be read, having written nothing to `output`.
+// Throws Failure for hex text that can't be read. Warns on standard error, and goes on, when the
+// digits are not whole 8-byte blocks (a hex text cut short?) and when the deciphered bytes are
+// not valid text in the code page.
 void Decrypt(Input& input, Conversion& fromAnsi, std::string_view key, Output& output, Progress& progress);
 
 }  // namespace QuorvelCli

@@ -25,4 +25,7 @@ public:
 // A failed system call: "<what>: <strerror(errno)>".
 [[noreturn]] void ThrowSystemError(const std::string& what);
 
+// "quorvel-cli: warning: <message>" on standard error; the run goes on.
+void Warn(const std::string& message);
+
 }  // namespace QuorvelCli

@@ -20,6 +20,10 @@ public:
     std::optional<std::uint64_t> Size() const { return size_; }  // known for regular files
     const std::string& Name() const { return name_; }
 
+    // Whether writing to `fd` would add to this input while it is read: `fd` is the same regular
+    // file, open for appending or at a place before the input's end (as cat judges it).
+    bool FeedsOn(int fd) const;
+
 private:
     int fd_;
     bool owned_;

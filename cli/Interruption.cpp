@@ -15,7 +15,12 @@ int terminal = -1;
 termios terminalSettings{};
 char removalPath[PATH_MAX] = "";
 
-constexpr int Signals[] = {SIGINT, SIGTERM, SIGHUP};
+// Every signal whose default action ends the program and that comes from outside it or from its
+// own output (SIGPIPE, SIGXFSZ), not the faults of a bug (SIGSEGV, SIGBUS, SIGILL, SIGFPE).
+constexpr int Signals[] = {
+    SIGHUP,  SIGINT,    SIGQUIT, SIGTERM, SIGPIPE, SIGXFSZ, SIGXCPU, SIGUSR1, SIGUSR2,
+    SIGALRM, SIGVTALRM, SIGPROF, SIGIO,   SIGPWR,  SIGABRT, SIGTRAP, SIGSYS,
+};
 
 void Handle(int signal) {
     if (terminal >= 0) tcsetattr(terminal, TCSAFLUSH, &terminalSettings);
@@ -30,16 +35,19 @@ void Guarded(Change change) {
     sigset_t blocked, previous;
     sigemptyset(&blocked);
     for (const int signal : Signals) sigaddset(&blocked, signal);
+    for (int signal = SIGRTMIN; signal <= SIGRTMAX; ++signal) sigaddset(&blocked, signal);
     sigprocmask(SIG_BLOCK, &blocked, &previous);
     change();
     struct sigaction action {};
     action.sa_handler = Handle;
     sigemptyset(&action.sa_mask);
-    for (const int signal : Signals) {
+    const auto install = [&](int signal) {
         struct sigaction current {};
         sigaction(signal, nullptr, &current);
         if (current.sa_handler != SIG_IGN) sigaction(signal, &action, nullptr);  // ignored stays ignored
-    }
+    };
+    for (const int signal : Signals) install(signal);
+    for (int signal = SIGRTMIN; signal <= SIGRTMAX; ++signal) install(signal);
     sigprocmask(SIG_SETMASK, &previous, nullptr);
 }
 

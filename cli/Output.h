@@ -1,8 +1,9 @@
 // Where the result goes. Nothing of it shows until Commit(): a failed run leaves a file it would
-// have replaced untouched and, for decryption, writes nothing to standard output.
+// have replaced untouched and writes nothing to standard output or to a device.
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -13,19 +14,29 @@ public:
     virtual ~Output() = default;  // without Commit(), drops what was written
     virtual void Write(std::string_view bytes) = 0;
     virtual void Commit() = 0;
+    // Standard output, when that is where the result goes (for the input-is-output check).
+    virtual bool IsStandardOutput() const { return false; }
 };
 
-// A temporary file in the target's folder, written, flushed to disk (fsync) and renamed over the
-// target by Commit(); removed when the run fails or is interrupted. The file keeps the mode of the
-// file it replaces; a new one gets the usual 0666 less the umask.
-std::unique_ptr<Output> FileOutput(const std::string& path);
+// The output that -o names (none or "-": standard output). Throws Failure for a target that the
+// user may not write, as cp would, or for standard output when it was closed.
+//
+// - Standard output, and a target that is the same file as standard output (/dev/stdout): the
+//   result is held (see HeldOutput) and written to descriptor 1 at Commit().
+// - A target that exists and, after following links, is not a regular file (a device, FIFO,
+//   socket, terminal): held, then opened and written straight at Commit().
+// - Otherwise a regular file, new or replaced whole: the result is built in a file of its own in
+//   the target's folder, unnamed where the system has O_TMPFILE (so that not even SIGKILL leaves
+//   it behind), flushed to disk (fsync), and given the target's name by Commit() with one rename.
+//   It keeps the mode, and where permitted the owner and group, of the file it replaces; a new one
+//   gets the usual 0666 less the umask. A symbolic link named as the target is replaced, not
+//   followed, and replacing breaks hard links.
+std::unique_ptr<Output> OutputTo(const std::optional<std::string>& path);
 
-// Standard output as it comes (encryption: its input can't turn out bad halfway).
-std::unique_ptr<Output> StreamedStandardOutput();
-
-// Standard output at Commit(): the result is held in memory up to `memoryLimit` bytes, and past
-// that in an unlinked temporary file in $TMPDIR (or /tmp), so memory stays bounded whatever the
-// size and nothing is left on disk by a run that dies.
-std::unique_ptr<Output> HeldStandardOutput(std::size_t memoryLimit = 4 << 20);
+// A result held until Commit(), then written to `fd` (or, when `fd` is -1, to `path` opened
+// then): in memory up to `memoryLimit` bytes, and past that in an unlinked temporary file in
+// $TMPDIR (or /tmp), so memory stays bounded whatever the size and nothing is left on disk by a
+// run that dies.
+std::unique_ptr<Output> HeldOutput(int fd, const std::string& name, std::size_t memoryLimit = 4 << 20);
 
 }  // namespace QuorvelCli

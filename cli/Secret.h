@@ -38,4 +38,17 @@ private:
     std::string bytes_;
 };
 
+// While one lives, memory given back through operator delete is wiped first, so that buffers
+// that other code fills with the key (the code-page conversions' own) leave no copy behind.
+// Takes effect where the program replaces operator delete to ask, as quorvel-cli does.
+class WipingFreedMemory {
+public:
+    WipingFreedMemory() { active = true; }
+    ~WipingFreedMemory() { active = false; }
+    WipingFreedMemory(const WipingFreedMemory&) = delete;
+    WipingFreedMemory& operator=(const WipingFreedMemory&) = delete;
+
+    static inline bool active = false;  // one thread: the command line has no other
+};
+
 }  // namespace QuorvelCli

@@ -4,8 +4,10 @@
 
 #include <clocale>
 #include <cstring>
+#include <optional>
 
 #include "LineBreaks.h"
+#include "Lossless.h"
 #include "Recoder.h"
 #include "Secret.h"
 #include "codepage/CodePage.h"
@@ -20,14 +22,18 @@ bool IsUtf8(const std::string& encoding) { return encoding == "UTF-8" || encodin
 // Text in the terminal's encoding -> ANSI text with CR LF line breaks.
 class TextToAnsiConversion : public Conversion {
 public:
-    TextToAnsiConversion(const std::string& terminalEncoding, unsigned codePage)
+    TextToAnsiConversion(const std::string& terminalEncoding, unsigned codePage, bool lossy)
         : decoder_(Iconv::Utf16Name(), terminalEncoding.c_str(), u'\uFFFD'),
           utf8Terminal_(IsUtf8(terminalEncoding)),
-          codePage_(codePage) {}
+          codePage_(codePage) {
+        if (!lossy) check_.emplace(codePage);
+    }
 
     void Add(std::string_view piece, std::string& out) override {
         if (utf8Terminal_ && !decoder_.Carries() && CodePage::IsAscii(piece)) {
+            const std::size_t start = out.size();
             lineBreaks_.Add(piece, out);
+            if (check_) check_->CheckAscii(std::string_view(out).substr(start));
             return;
         }
         decoder_.Add(piece, text_);
@@ -43,7 +49,9 @@ public:
 
 private:
     void Flush(std::string& out) {
-        out += CodePage::ToAnsi(lines_, codePage_);
+        const std::string ansi = CodePage::ToAnsi(lines_, codePage_);
+        if (check_) check_->Check(lines_, ansi);
+        out += ansi;
         text_.clear();
         lines_.clear();
     }
@@ -52,7 +60,8 @@ private:
     bool utf8Terminal_;
     LineBreaks lineBreaks_{"\r\n"};
     unsigned codePage_;
-    std::u16string text_, lines_;  // kept to reuse their buffers
+    std::optional<LosslessText> check_;  // none with --lossy
+    std::u16string text_, lines_;        // kept to reuse their buffers
 };
 
 // ANSI text -> text in the terminal's encoding with LF line breaks.
@@ -82,12 +91,18 @@ public:
         encoder_.Add(lines_, out);
         encoder_.Finish(out);
     }
+    std::string Warning() const override {
+        if (allValid_) return "";
+        return "not valid " + std::to_string(codePage_) + " text \u2014 wrong key or code page?";
+    }
 
 private:
     void Convert(std::string_view ansi, std::string& out) {
         if (ansi.empty()) return;
         lines_.clear();
-        lineBreaks_.Add<char16_t>(CodePage::FromAnsi(ansi, codePage_), lines_);
+        const std::u16string text = CodePage::FromAnsi(ansi, codePage_);
+        allValid_ = allValid_ && CodePage::ToAnsi(text, codePage_) == ansi;
+        lineBreaks_.Add<char16_t>(text, lines_);
         encoder_.Add(lines_, out);
         lines_.clear();
     }
@@ -98,6 +113,7 @@ private:
     LineBreaks lineBreaks_{"\n"};
     Recoder<char16_t, char> encoder_;
     std::u16string lines_;
+    bool allValid_ = true;
 };
 
 class Unchanged : public Conversion {
@@ -115,8 +131,8 @@ std::string TerminalEncoding() {
     return codeset;
 }
 
-std::unique_ptr<Conversion> TextToAnsi(const std::string& terminalEncoding, unsigned codePage) {
-    return std::make_unique<TextToAnsiConversion>(terminalEncoding, codePage);
+std::unique_ptr<Conversion> TextToAnsi(const std::string& terminalEncoding, unsigned codePage, bool lossy) {
+    return std::make_unique<TextToAnsiConversion>(terminalEncoding, codePage, lossy);
 }
 
 std::unique_ptr<Conversion> AnsiToText(unsigned codePage, const std::string& terminalEncoding) {
@@ -126,12 +142,20 @@ std::unique_ptr<Conversion> AnsiToText(unsigned codePage, const std::string& ter
 std::unique_ptr<Conversion> Unconverted() { return std::make_unique<Unchanged>(); }
 
 std::string KeyToAnsi(std::string_view key, const std::string& terminalEncoding, unsigned codePage) {
+    const WipingFreedMemory wiping;
     Recoder<char, char16_t> decoder(Iconv::Utf16Name(), terminalEncoding.c_str(), u'\uFFFD');
     std::u16string text;
     text.reserve(key.size() + 1);  // never grows, so that the wipe below reaches every copy
     decoder.Add(key, text);
     decoder.Finish(text);
     std::string ansi = CodePage::ToAnsi(text, codePage);
+    try {
+        CheckKey(text, ansi, codePage);
+    } catch (...) {
+        Secret::Wipe(text);
+        Secret::Wipe(ansi);
+        throw;
+    }
     Secret::Wipe(text);
     return ansi;
 }

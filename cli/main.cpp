@@ -9,6 +9,7 @@
 #include "EncryptDecrypt.h"
 #include "Errors.h"
 #include "KeySource.h"
+#include "StandardStreams.h"
 #include "codepage/CodePage.h"
 #include "packaging/QuorvelVersion.h"
 
@@ -21,8 +22,9 @@ constexpr char HelpText[] = R"(Usage: quorvel-cli encrypt [OPTION]... [FILE]
 Encrypt text to DES hex (ECB, last block zero-filled) or decrypt such hex, exactly as the
 Quorvel window does. FILE is read, or standard input when it is missing or "-".
 
-  -o, --output FILE     write FILE (replaced only once the whole result is ready)
-                        instead of standard output
+  -o, --output FILE     write FILE instead of standard output ("-": standard output);
+                        a regular file is replaced only once the whole result is ready,
+                        a device or FIFO is written then
       --key-file FILE   the key is FILE's bytes, less one trailing line break
       --key-env NAME    the key is the value of environment variable NAME
       --empty-key       allow an empty key
@@ -30,6 +32,8 @@ Quorvel window does. FILE is read, or standard input when it is missing or "-".
                         or a name (GBK, windows-1252, UTF-8, ...)
       --bytes           take and give the bytes as they are: no code page, no
                         line-break conversion
+      --lossy           encrypt even what can't come back (see below), giving
+                        exactly the window's bytes
       --progress        show progress on standard error
   -h, --help            show this help and exit
       --version         show the version and exit
@@ -39,7 +43,16 @@ Text is read in the terminal's encoding, its line breaks become CR LF as in the
 window's text boxes, and it is converted to the code page in force
 (see 'quorvel-cli code-page'); decryption converts back, with LF line breaks.
 
-Exit status: 0 done, 1 failed (unreadable file, bad hex), 2 wrong command line.
+Lossless or loud: encrypt refuses (exit 1, nothing written) a text holding a
+character that the code page can't write so that it reads back the same, or a
+NUL (with --bytes, a zero byte), since decryption would not give it back; the
+message names the line, column and character. --lossy encrypts it anyway. A key
+character that the code page can't write so is refused, --lossy or not.
+decrypt warns when the hex is not whole 8-byte blocks or the result is not valid
+text in the code page. Nothing is written until the whole input has been read.
+
+Exit status: 0 done, 1 failed (unreadable file, bad hex, a refused text or key,
+out of memory), 2 wrong command line.
 )";
 
 void ShowCodePage(const Options& options) {
@@ -56,20 +69,22 @@ void EncryptOrDecrypt(const Options& options) {
     const std::string terminal = TerminalEncoding();
     const unsigned codePage = options.codePage.value_or(CodePage::Active());
 
-    Input input(options.inputPath);  // a missing file fails before the key is asked for
+    // A missing file or a target that can't be written fails before the key is asked for.
+    Input input(options.inputPath);
+    const auto output = OutputTo(options.outputPath);
+    if (output->IsStandardOutput() && input.FeedsOn(STDOUT_FILENO))
+        throw Failure(input.Name() + ": input file is output file");
+
     const Secret typedKey = ReadKey(options, isatty(STDIN_FILENO) == 1);
     const Secret key(options.bytes ? std::string(typedKey.View())
                                    : KeyToAnsi(typedKey.View(), terminal, codePage));
 
     const auto conversion = options.bytes ? Unconverted()
-                            : encrypt     ? TextToAnsi(terminal, codePage)
+                            : encrypt     ? TextToAnsi(terminal, codePage, options.lossy)
                                           : AnsiToText(codePage, terminal);
-    const auto output = options.outputPath ? FileOutput(*options.outputPath)
-                        : encrypt          ? StreamedStandardOutput()
-                                           : HeldStandardOutput();
     Progress progress(options.progress, isatty(STDERR_FILENO) == 1, input.Size());
     if (encrypt)
-        Encrypt(input, *conversion, key.View(), *output, progress);
+        Encrypt(input, *conversion, key.View(), options.bytes && !options.lossy, *output, progress);
     else
         Decrypt(input, *conversion, key.View(), *output, progress);
     output->Commit();
@@ -99,6 +114,7 @@ void Run(const Options& options) {
 
 int main(int argc, char** argv) {
     using namespace QuorvelCli;
+    if (!OpenClosedStandardStreams()) return 1;
     const std::vector<std::string_view> arguments(argv + 1, argv + argc);
     try {
         Run(ParseArguments(arguments));

@@ -122,7 +122,8 @@ TEST_F(EndToEnd, AgreesWithEncryptToHexAndDecryptFromHexOnRandomBytes) {
         const std::string key =
             RandomBytes(1 + random() % 20, true) + "x";  // no line break to drop at its end
         const std::string keyFile = File("key", key);
-        const Result encrypted = Run({"encrypt", "--bytes", "--key-file", keyFile}, text, Feed::Pipe);
+        const Result encrypted =
+            Run({"encrypt", "--bytes", "--lossy", "--key-file", keyFile}, text, Feed::Pipe);
         ExpectSuccess(encrypted);
         ASSERT_EQ(encrypted.out, EncryptToHex(text, key) + "\n");
 
@@ -136,7 +137,11 @@ TEST_F(EndToEnd, AgreesWithEncryptToHexAndDecryptFromHexOnRandomBytes) {
             spaced += digit;
         }
         const Result decrypted = Run({"decrypt", "--bytes", "--key-file", keyFile}, spaced + "\n");
-        ExpectSuccess(decrypted);
+        EXPECT_EQ(decrypted.exitStatus, 0);
+        EXPECT_EQ(decrypted.err, hex.size() % 16 == 0
+                                     ? ""
+                                     : "quorvel-cli: warning: standard input: " + std::to_string(hex.size()) +
+                                           " digits: not whole 8-byte blocks \u2014 was it cut?\n");
         ASSERT_EQ(decrypted.out, DecryptFromHex(hex, key));
     }
 }
@@ -164,7 +169,7 @@ TEST_F(EndToEnd, AgreesWithOpenSslEncOnZeroFilledBytes) {
         ASSERT_EQ(peer.exitStatus, 0) << peer.err;
 
         const std::string keyFile = File("key", key);
-        const Result ours = Run({"encrypt", "--bytes", "--key-file", keyFile, File("text", text)});
+        const Result ours = Run({"encrypt", "--bytes", "--lossy", "--key-file", keyFile, File("text", text)});
         ExpectSuccess(ours);
         EXPECT_EQ(ours.out, ToHex(peer.out) + "\n") << "size " << size;
 
@@ -236,8 +241,8 @@ TEST_F(EndToEnd, ConvertsToTheCodePageInForceOrChosen) {
         {"C.UTF-8", {"--code-page", "GBK"}, "中文\n", "\xD6\xD0\xCE\xC4\r\n"},
         {"zh_CN.UTF-8", {}, "中文", "\xD6\xD0\xCE\xC4"},  // not installed: read as UTF-8, 936 from the name
         {"C.UTF-8", {"--code-page", "65001"}, "中文", "\xE4\xB8\xAD\xE6\x96\x87"},
-        {"C.UTF-8", {}, "中文", "??"},                              // 1252 lacks them
-        {"C.UTF-8", {}, "é€", "\xE9\x80"},                          // 1252
+        {"C.UTF-8", {"--code-page", "1252", "--lossy"}, "中文", "??"},  // 1252 lacks them
+        {"C.UTF-8", {}, "é€", "\xE9\x80"},                              // 1252
         {"C", {}, "é", "\xE9"},                                     // the C locale's ASCII is read as UTF-8
         {"zh_TW.UTF-8", {}, "中文", "\xA4\xA4\xA4\xE5"},            // 950
         {"ru_RU.UTF-8", {}, "Привет", "\xCF\xF0\xE8\xE2\xE5\xF2"},  // 1251
@@ -268,7 +273,7 @@ TEST_F(EndToEnd, ConvertsTheKeyLikeTheText) {
 TEST_F(EndToEnd, BytesPassUnconverted) {
     const std::string key = File("key", "k");
     const std::string text("a\nb\r\x00\xFF中", 9);
-    const Result encrypted = Run({"encrypt", "--bytes", "--key-file", key}, text);
+    const Result encrypted = Run({"encrypt", "--bytes", "--lossy", "--key-file", key}, text);
     EXPECT_EQ(encrypted.out, EncryptToHex(text, "k") + "\n");
     const std::string plain = "a\r\nb\xD6\xD0";
     EXPECT_EQ(Run({"decrypt", "--bytes", "--key-file", key}, EncryptToHex(plain, "k")).out, plain);

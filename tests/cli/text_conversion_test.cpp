@@ -6,6 +6,7 @@
 #include <string>
 
 #include "cli/LineBreaks.h"
+#include "cli/Lossless.h"
 #include "cli/TextConversion.h"
 #include "codepage/CodePage.h"
 #include "support/Alphabets.h"
@@ -100,7 +101,7 @@ TEST_F(PieceByPiece, TerminalTextToAnsiAndBack) {
                 CodePage::FromAnsi(utf8, CodePage::Utf8);  // bad bytes: one U+FFFD each
 
             const std::string expected = CodePage::ToAnsi(WithCrLf(read), alphabet.codePage);
-            const auto toAnsi = TextToAnsi("UTF-8", alphabet.codePage);
+            const auto toAnsi = TextToAnsi("UTF-8", alphabet.codePage, true);  // lossy: no refusals
             const std::string ansi = InPieces(*toAnsi, utf8, 1 + Below(20));
             ASSERT_EQ(ansi, expected) << "round " << round;
 
@@ -125,7 +126,7 @@ TEST(TerminalText, ReadsOtherTerminalEncodings) {
 TEST(TerminalText, KeyConvertsLikeTextButKeepsItsLineBreaks) {
     EXPECT_EQ(KeyToAnsi("中文", "UTF-8", 936), "\xD6\xD0\xCE\xC4");
     EXPECT_EQ(KeyToAnsi("a\nb", "UTF-8", 1252), "a\nb");
-    EXPECT_EQ(KeyToAnsi("中文", "UTF-8", 1252), "??");
+    EXPECT_THROW(KeyToAnsi("中文", "UTF-8", 1252), LossyText);  // "??" would weaken the key
     EXPECT_EQ(KeyToAnsi("", "UTF-8", 936), "");
 }
 

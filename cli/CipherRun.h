@@ -1,0 +1,34 @@
+// The cipher for one run of the command line: the key is folded and the subkeys are built once,
+// then the input goes through block by block (ECB, last block zero-filled), with the window's hex
+// rules. Driving BuildSubkeys and CipherBlock directly keeps running out of memory apart from a
+// deciphered zero byte: both throw std::bad_alloc where allocation fails, and never come back empty.
+//
+// The cipher unit keeps its subkeys in one module-wide table, so one CipherRun at a time. When it
+// ends, the table (and the unit's work arrays) are rebuilt from the all-zero key, so no trace of
+// the key or of the last block stays in them.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace QuorvelCli {
+
+class CipherRun {
+public:
+    enum Direction { Encrypt, Decrypt };
+    CipherRun(std::string_view keyText, Direction direction);
+    ~CipherRun();
+    CipherRun(const CipherRun&) = delete;
+    CipherRun& operator=(const CipherRun&) = delete;
+
+    // Appends the uppercase hex of `ansi` enciphered, 16 digits per started block, the last one
+    // zero-filled (nothing for empty `ansi`).
+    void AppendHex(std::string_view ansi, std::string& hex);
+
+    // Appends the deciphered bytes of hex digits (checked beforehand: digits only), read in
+    // pairs, an odd last digit a byte of its own value, a short last block zero-filled; stops
+    // before the first zero byte. False once that zero byte is reached: what follows is cut.
+    bool AppendDeciphered(std::string_view digits, std::string& ansi);
+};
+
+}  // namespace QuorvelCli

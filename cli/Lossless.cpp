@@ -1,0 +1,127 @@
+#include "Lossless.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+#include "Secret.h"
+#include "codepage/CodePage.h"
+#include "codepage/CodePageTable.h"
+#include "codepage/Utf16.h"
+
+namespace QuorvelCli {
+namespace {
+
+using CodePage::IsHighSurrogate;
+using CodePage::IsLowSurrogate;
+
+// Where `text` and what it reads back as first differ, npos when nowhere. Everything before that
+// place came back whole, so the character there is the first one lost.
+std::size_t FirstDifference(std::u16string_view text, std::u16string_view back) {
+    const std::size_t shorter = std::min(text.size(), back.size());
+    const std::size_t at = static_cast<std::size_t>(
+        std::mismatch(text.begin(), text.begin() + shorter, back.begin()).first - text.begin());
+    if (at == shorter && text.size() == back.size()) return text.npos;
+    return at > 0 && IsLowSurrogate(text[at]) && IsHighSurrogate(text[at - 1]) ? at - 1 : at;
+}
+
+std::size_t Characters(std::u16string_view text) {
+    return static_cast<std::size_t>(
+        std::count_if(text.begin(), text.end(), [](char16_t unit) { return !IsLowSurrogate(unit); }));
+}
+
+char32_t CharacterAt(std::u16string_view text, std::size_t at) {
+    if (IsHighSurrogate(text[at]) && at + 1 < text.size() && IsLowSurrogate(text[at + 1]))
+        return 0x10000 + ((char32_t{text[at]} - 0xD800) << 10) + (text[at + 1] - 0xDC00);
+    return text[at];
+}
+
+bool Holds(unsigned codePage, std::u16string_view character) {
+    return CodePage::FromAnsi(CodePage::ToAnsi(character, codePage), codePage) == character;
+}
+
+// "code page 936 or 950 has it" for the pages (UTF-8 aside) that hold the character.
+std::string PagesThatHold(char32_t character) {
+    std::u16string text;
+    if (character >= 0x10000)
+        text = {static_cast<char16_t>(0xD800 + ((character - 0x10000) >> 10)),
+                static_cast<char16_t>(0xDC00 + ((character - 0x10000) & 0x3FF))};
+    else
+        text = {static_cast<char16_t>(character)};
+    std::vector<std::string> pages;
+    for (const CodePage::PageFacts& page : CodePage::AllPages())
+        if (page.kind != CodePage::Kind::Unicode && Holds(page.number, text))
+            pages.push_back(std::to_string(page.number));
+    if (pages.empty()) return "";
+    std::string list = pages[0];
+    for (std::size_t i = 1; i < pages.size(); ++i) list += (i + 1 == pages.size() ? " or " : ", ") + pages[i];
+    return " (code page " + list + (pages.size() == 1 ? " has it)" : " have it)");
+}
+
+}  // namespace
+
+void LosslessText::Check(std::u16string_view text, std::string_view ansi) {
+    const std::u16string back = CodePage::FromAnsi(ansi, codePage_);
+    const std::size_t lost = std::min(FirstDifference(text, back), text.find(u'\0'));
+    if (lost == text.npos) return Advance(text);
+    Advance(text.substr(0, lost));
+    Refuse(CharacterAt(text, lost));
+}
+
+void LosslessText::CheckAscii(std::string_view text) {
+    const std::size_t nul = text.find('\0');
+    if (nul == text.npos) return Advance(text);
+    Advance(text.substr(0, nul));
+    Refuse(0);
+}
+
+template <typename Unit>
+void LosslessText::Advance(std::basic_string_view<Unit> text) {
+    const std::size_t lastBreak = text.rfind(Unit{'\n'});
+    if (lastBreak != text.npos) {
+        line_ += static_cast<std::uint64_t>(std::count(text.begin(), text.end(), Unit{'\n'}));
+        column_ = 0;
+        text.remove_prefix(lastBreak + 1);
+    }
+    if constexpr (sizeof(Unit) == 1) {
+        column_ += text.size();
+    } else {
+        column_ += Characters(text);
+    }
+}
+
+void LosslessText::Refuse(char32_t character) const {
+    const std::string where =
+        "line " + std::to_string(line_) + ", column " + std::to_string(column_ + 1) + ": ";
+    if (character == 0)
+        throw LossyText(where +
+                        "a NUL character (U+0000); decryption would cut the text there "
+                        "(--lossy encrypts it all the same)");
+    char code[16];
+    std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(character));
+    throw LossyText(where + code + " can't be written in code page " + std::to_string(codePage_) +
+                    " so that it reads back the same; use --code-page 65001" + PagesThatHold(character) +
+                    ", or --lossy for the window's bytes");
+}
+
+void CheckKey(std::u16string_view key, std::string_view ansi, unsigned codePage) {
+    std::u16string back = CodePage::FromAnsi(ansi, codePage);
+    const std::size_t lost = FirstDifference(key, back);  // a NUL is a key byte like any other
+    Secret::Wipe(back);
+    if (lost == key.npos) return;
+    const std::size_t character = 1 + Characters(key.substr(0, lost));
+    throw LossyText("the key's character " + std::to_string(character) + " can't be written in code page " +
+                    std::to_string(codePage) +
+                    " so that it reads back the same, which would weaken the key; use --code-page 65001 "
+                    "or a code page that has it");
+}
+
+void CheckNoZeroByte(std::string_view bytes, std::uint64_t offset) {
+    const std::size_t zero = bytes.find('\0');
+    if (zero == bytes.npos) return;
+    throw LossyText("a zero byte at byte offset " + std::to_string(offset + zero) +
+                    "; decryption would cut the text there (--lossy encrypts it all the same)");
+}
+
+}  // namespace QuorvelCli

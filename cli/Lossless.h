@@ -1,0 +1,50 @@
+// The command line's lossless rule: text goes into the cipher only when the code page writes it
+// so that it reads back the same, and holds no NUL (decryption cuts the text at a zero byte).
+// "Reads back the same" is decided by converting there and back (CodePage::ToAnsi, FromAnsi), so
+// the rule follows whatever the code-page conversions do: a character that they write as the
+// page's default character or as a similar one (best fit) is refused.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "Errors.h"
+
+namespace QuorvelCli {
+
+// A text refused by the rule; the message gives the line, column and character, and the remedy.
+class LossyText : public Failure {
+public:
+    explicit LossyText(const std::string& message) : Failure(message) {}
+};
+
+// Checks a text fed in pieces, counting lines and columns (in characters, from 1) as it goes.
+class LosslessText {
+public:
+    explicit LosslessText(unsigned codePage) : codePage_(codePage) {}
+
+    // `text` is UTF-16 with CR LF line breaks, `ansi` what ToAnsi made of it. Throws LossyText
+    // at the first character that doesn't come back or is a NUL.
+    void Check(std::u16string_view text, std::string_view ansi);
+    // ASCII text (which every code page holds): only a NUL is refused.
+    void CheckAscii(std::string_view text);
+
+private:
+    template <typename Unit>
+    void Advance(std::basic_string_view<Unit> text);
+    [[noreturn]] void Refuse(char32_t character) const;
+
+    unsigned codePage_;
+    std::uint64_t line_ = 1;
+    std::uint64_t column_ = 0;  // characters since the line began
+};
+
+// The key as the code page writes it must read back the same: throws LossyText naming the
+// position of the first character that doesn't, never the character.
+void CheckKey(std::u16string_view key, std::string_view ansi, unsigned codePage);
+
+// --bytes: throws LossyText for a zero byte in `bytes`, which start at `offset` in the input.
+void CheckNoZeroByte(std::string_view bytes, std::uint64_t offset);
+
+}  // namespace QuorvelCli
