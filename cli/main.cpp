@@ -115,8 +115,8 @@ void Run(const Options& options) {
 int main(int argc, char** argv) {
     using namespace QuorvelCli;
     if (!OpenClosedStandardStreams()) return 1;
-    const std::vector<std::string_view> arguments(argv + 1, argv + argc);
     try {
+        const std::vector<std::string_view> arguments(argv + 1, argv + argc);
         Run(ParseArguments(arguments));
         return 0;
     } catch (const UsageError& error) {

@@ -26,29 +26,30 @@ void Check(int result, const char* what) {
     if (result != 0) throw std::runtime_error(std::string(what) + " failed");
 }
 
-}  // namespace
-
-Result Start(const Run& run) {
-    const TemporaryFolder folder;
-    const std::string inPath = folder.Write("stdin", run.input);
-    const std::string outPath = folder.Path() / "stdout", errPath = folder.Path() / "stderr";
-
-    int inPipe[2] = {-1, -1};
+// Starts the program with standard input from `inputFd` (or the file `inputPath`), standard output
+// and error into files in `outputFolder`.
+int Spawn(const Run& run, int inputFd, const std::string& inputPath,
+          const std::filesystem::path& outputFolder) {
+    const std::string outPath = outputFolder / "stdout", errPath = outputFolder / "stderr";
     posix_spawn_file_actions_t actions;
     Check(posix_spawn_file_actions_init(&actions), "posix_spawn_file_actions_init");
-    if (run.feed == Feed::Pipe) {
-        Check(pipe2(inPipe, O_CLOEXEC), "pipe2");
-        Check(posix_spawn_file_actions_adddup2(&actions, inPipe[0], STDIN_FILENO), "adddup2");
-    } else {
-        Check(posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, inPath.c_str(), O_RDONLY, 0),
+    if (inputFd >= 0)
+        Check(posix_spawn_file_actions_adddup2(&actions, inputFd, STDIN_FILENO), "adddup2");
+    else
+        Check(posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, inputPath.c_str(), O_RDONLY, 0),
               "addopen");
-    }
-    Check(
-        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, outPath.c_str(), O_WRONLY | O_CREAT, 0600),
-        "addopen");
+    if (run.appendedOutput.empty())
+        Check(posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, outPath.c_str(), O_WRONLY | O_CREAT,
+                                               0600),
+              "addopen");
+    else
+        Check(posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, run.appendedOutput.c_str(),
+                                               O_WRONLY | O_APPEND, 0),
+              "addopen");
     Check(
         posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errPath.c_str(), O_WRONLY | O_CREAT, 0600),
         "addopen");
+    for (const int fd : run.closed) Check(posix_spawn_file_actions_addclose(&actions, fd), "addclose");
     Check(posix_spawn_file_actions_addchdir_np(&actions, run.workingFolder.c_str()), "addchdir");
 
     // The test ignores SIGPIPE, for a program that stops reading early; the program must not.
@@ -68,23 +69,72 @@ Result Start(const Run& run) {
     posix_spawn_file_actions_destroy(&actions);
     posix_spawnattr_destroy(&attributes);
     if (spawned != 0) throw std::runtime_error("can't start " + run.arguments[0]);
+    return pid;
+}
 
-    if (run.feed == Feed::Pipe) {
-        close(inPipe[0]);
-        std::thread writer([&] {
-            std::string_view rest = run.input;
-            while (!rest.empty()) {
-                const ssize_t written = write(inPipe[1], rest.data(), rest.size());
-                if (written <= 0) break;
-                rest.remove_prefix(static_cast<std::size_t>(written));
-            }
-            close(inPipe[1]);
-        });
-        writer.join();
-    }
+Result Reap(int pid, const std::filesystem::path& outputFolder) {
     int status = 0;
     waitpid(pid, &status, 0);
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadFile(outPath), ReadFile(errPath)};
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, WIFSIGNALED(status) ? WTERMSIG(status) : 0,
+            ReadFile(outputFolder / "stdout"), ReadFile(outputFolder / "stderr")};
+}
+
+}  // namespace
+
+Result Start(const Run& run) {
+    if (run.feed == Feed::Pipe) {
+        Running running(run);
+        std::thread writer([&] {
+            running.Write(run.input);
+            running.CloseInput();
+        });
+        writer.join();
+        return running.Wait();
+    }
+    const TemporaryFolder folder;
+    const std::string inPath = folder.Write("stdin", run.input);
+    return Reap(Spawn(run, -1, inPath, folder.Path()), folder.Path());
+}
+
+Running::Running(const Run& run) {
+    int inPipe[2] = {-1, -1};
+    Check(pipe2(inPipe, O_CLOEXEC), "pipe2");
+    input_ = inPipe[1];
+    try {
+        pid_ = Spawn(run, inPipe[0], "", outputs_.Path());
+    } catch (...) {
+        close(inPipe[0]);
+        throw;
+    }
+    close(inPipe[0]);
+}
+
+Running::~Running() {
+    CloseInput();
+    if (pid_ > 0) {
+        kill(pid_, SIGKILL);
+        waitpid(pid_, nullptr, 0);
+    }
+}
+
+void Running::Write(std::string_view bytes) {
+    while (!bytes.empty()) {
+        const ssize_t written = write(input_, bytes.data(), bytes.size());
+        if (written <= 0) break;
+        bytes.remove_prefix(static_cast<std::size_t>(written));
+    }
+}
+
+void Running::CloseInput() {
+    if (input_ >= 0) close(input_);
+    input_ = -1;
+}
+
+Result Running::Wait() {
+    CloseInput();
+    const Result result = Reap(pid_, outputs_.Path());
+    pid_ = -1;
+    return result;
 }
 
 TemporaryFolder::TemporaryFolder() {

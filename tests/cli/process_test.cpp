@@ -1,6 +1,6 @@
 // quorvel-cli as users run it: a process with files, pipes and an environment set here (so the
 // machine's locale plays no part), checked against known bytes, the cipher's own text functions
-// and OpenSSL's command-line DES.
+// and OpenSSL's command-line DES. Refusals and hostile use: lossless_test.cpp, hostile_use_test.cpp.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -9,73 +9,16 @@
 #include <random>
 
 #include "CliProcess.h"
+#include "EndToEnd.h"
 #include "cipher/Unit_Quorvel.h"
 #include "support/HexBytes.h"
 
 namespace {
 
-using CliProcess::Feed;
-using CliProcess::Result;
+using namespace CliTests;
 using HexBytes::ToHex;
 using Unit_Quorvel::DecryptFromHex;
 using Unit_Quorvel::EncryptToHex;
-namespace fs = std::filesystem;
-
-constexpr std::uint64_t Seed = 1301192013;
-
-// Line breaks as the window's text boxes join them: every LF, CR LF or lone CR as CR LF.
-std::string WithCrLf(std::string_view text) {
-    std::string out;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] != '\r' && text[i] != '\n') {
-            out += text[i];
-            continue;
-        }
-        out += "\r\n";
-        if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
-    }
-    return out;
-}
-
-class EndToEnd : public testing::Test {
-protected:
-    CliProcess::TemporaryFolder folder;
-    // A UTF-8 terminal whose locale gives code page 1252; TMPDIR is watched for leftovers.
-    std::vector<std::string> environment{"LC_ALL=C.UTF-8", "PATH=/usr/bin:/bin",
-                                         "TMPDIR=" + (folder.Path() / "tmp").string()};
-    std::mt19937_64 random{Seed};
-
-    EndToEnd() { fs::create_directory(folder.Path() / "tmp"); }
-
-    Result Run(std::vector<std::string> arguments, std::string input = "", Feed feed = Feed::File) {
-        arguments.insert(arguments.begin(), QUORVEL_CLI);
-        return CliProcess::Start({arguments, environment, std::move(input), feed, folder.Path()});
-    }
-
-    std::string File(const std::string& name, const std::string& bytes) { return folder.Write(name, bytes); }
-
-    std::string RandomBytes(std::size_t size, bool noZero = false) {
-        std::string bytes(size, '\0');
-        for (char& byte : bytes) byte = static_cast<char>(noZero ? 1 + random() % 255 : random());
-        return bytes;
-    }
-
-    // Random UTF-8 text with line breaks of every kind, characters of one to four bytes.
-    std::string RandomText(std::size_t characters) {
-        static const char* const pieces[] = {"a",  "Z", " ",  "9",  "\n", "\r\n",
-                                             "\r", "é", "中", "文", "€",  "😀"};
-        std::string text;
-        for (std::size_t i = 0; i < characters; ++i) text += pieces[random() % std::size(pieces)];
-        return text;
-    }
-
-    bool TmpIsEmpty() const { return fs::is_empty(folder.Path() / "tmp"); }
-};
-
-void ExpectSuccess(const Result& result) {
-    EXPECT_EQ(result.exitStatus, 0) << result.err;
-    EXPECT_EQ(result.err, "");
-}
 
 // --- Round trips ---
 

@@ -1,0 +1,88 @@
+// The fixture of the tests that run quorvel-cli as a process: a fresh folder to work in, an
+// environment set here (so the machine's locale plays no part), a seeded random source.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "CliProcess.h"
+
+namespace CliTests {
+
+using CliProcess::Feed;
+using CliProcess::Result;
+namespace fs = std::filesystem;
+
+constexpr std::uint64_t Seed = 1301192013;
+
+// Line breaks as the window's text boxes join them: every LF, CR LF or lone CR as CR LF.
+inline std::string WithCrLf(std::string_view text) {
+    std::string out;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] != '\r' && text[i] != '\n') {
+            out += text[i];
+            continue;
+        }
+        out += "\r\n";
+        if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
+    }
+    return out;
+}
+
+class EndToEnd : public testing::Test {
+protected:
+    CliProcess::TemporaryFolder folder;
+    // A UTF-8 terminal whose locale gives code page 1252; TMPDIR is watched for leftovers.
+    std::vector<std::string> environment{"LC_ALL=C.UTF-8", "PATH=/usr/bin:/bin",
+                                         "TMPDIR=" + (folder.Path() / "tmp").string()};
+    std::mt19937_64 random{Seed};
+
+    EndToEnd() { fs::create_directory(folder.Path() / "tmp"); }
+
+    // quorvel-cli with these arguments, as Run() starts it, for changes before CliProcess::Start.
+    CliProcess::Run Prepared(std::vector<std::string> arguments, std::string input = "",
+                             Feed feed = Feed::File) {
+        arguments.insert(arguments.begin(), QUORVEL_CLI);
+        CliProcess::Run run;
+        run.arguments = std::move(arguments);
+        run.environment = environment;
+        run.input = std::move(input);
+        run.feed = feed;
+        run.workingFolder = folder.Path();
+        return run;
+    }
+
+    Result Run(std::vector<std::string> arguments, std::string input = "", Feed feed = Feed::File) {
+        return CliProcess::Start(Prepared(std::move(arguments), std::move(input), feed));
+    }
+
+    std::string File(const std::string& name, const std::string& bytes) { return folder.Write(name, bytes); }
+
+    std::string RandomBytes(std::size_t size, bool noZero = false) {
+        std::string bytes(size, '\0');
+        for (char& byte : bytes) byte = static_cast<char>(noZero ? 1 + random() % 255 : random());
+        return bytes;
+    }
+
+    // Random UTF-8 text with line breaks of every kind, characters of one to four bytes.
+    std::string RandomText(std::size_t characters) {
+        static const char* const pieces[] = {"a",  "Z", " ",  "9",  "\n", "\r\n",
+                                             "\r", "é", "中", "文", "€",  "😀"};
+        std::string text;
+        for (std::size_t i = 0; i < characters; ++i) text += pieces[random() % std::size(pieces)];
+        return text;
+    }
+
+    bool TmpIsEmpty() const { return fs::is_empty(folder.Path() / "tmp"); }
+};
+
+inline void ExpectSuccess(const Result& result) {
+    EXPECT_EQ(result.exitStatus, 0) << result.err;
+    EXPECT_EQ(result.err, "");
+}
+
+}  // namespace CliTests

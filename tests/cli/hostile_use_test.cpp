@@ -1,0 +1,323 @@
+// quorvel-cli used as a hostile user would: targets that are no regular files, a target the user
+// may not write, input that is also the output, closed standard streams, signals in mid-run, cut
+// hex, running out of memory. Each ends with the right result, or with a message and exit status 1
+// and nothing lost or left behind.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <pty.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <csignal>
+#include <set>
+#include <thread>
+
+#include "EndToEnd.h"
+#include "cipher/Unit_Quorvel.h"
+
+namespace {
+
+using namespace CliTests;
+using Unit_Quorvel::EncryptToHex;
+
+const std::string HelloHex = EncryptToHex("Hello", "k") + "\n";
+
+std::set<std::string> Names(const fs::path& folder) {
+    std::set<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder)) names.insert(entry.path().filename());
+    return names;
+}
+
+// Waits (up to 20 s) until `done` holds.
+template <typename Done>
+bool WaitFor(Done done) {
+    for (int i = 0; i < 2000; ++i) {
+        if (done()) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return false;
+}
+
+// Whether process `pid` holds open a file in `folder` other than `except`.
+bool HoldsFileIn(int pid, const fs::path& folder, const fs::path& except) {
+    std::error_code error;
+    for (const auto& fd : fs::directory_iterator("/proc/" + std::to_string(pid) + "/fd", error)) {
+        const std::string target = fs::read_symlink(fd.path(), error).string();
+        if (target.starts_with(folder.string() + "/") && target != except.string()) return true;
+    }
+    return false;
+}
+
+bool IsRoot() { return geteuid() == 0; }
+
+// --- -o ---
+
+TEST_F(EndToEnd, WritesStraightToATargetThatIsNoRegularFile) {
+    const std::string key = File("key", "k");
+    struct Case {
+        std::string target;
+        std::string out;  // what standard output gets
+    };
+    const Case cases[] = {
+        {"-", HelloHex}, {"/dev/stdout", HelloHex}, {"/dev/fd/1", HelloHex}, {"/dev/null", ""}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.target);
+        const bool link = fs::is_symlink(c.target);
+        for (const std::string command : {"encrypt", "decrypt"}) {
+            const std::string input = command == "encrypt" ? "Hello" : HelloHex;
+            const Result result = Run({command, "--key-file", key, "-o", c.target}, input);
+            ExpectSuccess(result);
+            EXPECT_EQ(result.out, command == "encrypt" ? c.out : c.out.empty() ? "" : "Hello");
+        }
+        EXPECT_EQ(fs::is_symlink(c.target), link);
+        EXPECT_FALSE(c.target != "-" && fs::is_regular_file(c.target));
+    }
+    EXPECT_FALSE(fs::exists(folder.Path() / "-"));
+    EXPECT_TRUE(fs::is_character_file("/dev/null"));
+}
+
+TEST_F(EndToEnd, WritesIntoAFifo) {
+    const fs::path fifo = folder.Path() / "fifo";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    const int reader = open(fifo.c_str(), O_RDONLY | O_NONBLOCK);  // so that the writer's open goes on
+    ASSERT_GE(reader, 0);
+    ExpectSuccess(Run({"encrypt", "--key-file", File("key", "k"), "-o", fifo}, "Hello"));
+    char got[64] = {};
+    EXPECT_EQ(read(reader, got, sizeof got), static_cast<ssize_t>(HelloHex.size()));
+    close(reader);
+    EXPECT_EQ(std::string(got), HelloHex);
+    EXPECT_TRUE(fs::is_fifo(fifo));
+}
+
+TEST_F(EndToEnd, RefusesATargetTheUserMayNotWrite) {
+    // As root, run as "nobody", for whom the folder is open but the file is read-only.
+    std::vector<std::string> asUser;
+    if (IsRoot()) {
+        asUser = {"/usr/bin/setpriv", "--reuid=65534", "--regid=65534", "--clear-groups", "--"};
+        fs::permissions(folder.Path(), fs::perms::all);
+        if (!fs::exists(asUser[0])) GTEST_SKIP() << "needs setpriv to run as another user";
+    }
+    const fs::path target = folder.Write("read-only.hex", "precious");
+    fs::permissions(target, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    environment.push_back("KEY=k");
+    CliProcess::Run run = Prepared({"encrypt", "--key-env", "KEY", "-o", "read-only.hex"}, "Hello");
+    run.arguments.insert(run.arguments.begin(), asUser.begin(), asUser.end());
+    const Result refused = CliProcess::Start(run);
+    EXPECT_EQ(refused.exitStatus, 1);
+    EXPECT_EQ(refused.err, "quorvel-cli: read-only.hex: Permission denied\n");
+    EXPECT_EQ(CliProcess::ReadFile(target), "precious");
+    EXPECT_EQ(fs::status(target).permissions(),
+              fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+}
+
+TEST_F(EndToEnd, KeepsOwnerAndGroupOfAReplacedFile) {
+    if (!IsRoot()) GTEST_SKIP() << "only root can give a file to another user";
+    const fs::path target = folder.Write("theirs.hex", "old");
+    ASSERT_EQ(chown(target.c_str(), 65534, 65534), 0);
+    ExpectSuccess(Run({"encrypt", "--key-file", File("key", "k"), "-o", target}, "Hello"));
+    struct stat status {};
+    ASSERT_EQ(stat(target.c_str(), &status), 0);
+    EXPECT_EQ(status.st_uid, 65534u);
+    EXPECT_EQ(status.st_gid, 65534u);
+    EXPECT_EQ(CliProcess::ReadFile(target), HelloHex);
+}
+
+// --- Input that is the output ---
+
+TEST_F(EndToEnd, RefusesToAppendToItsOwnInput) {
+    const std::string key = File("key", "k");
+    const std::string text(300 << 10, 'x');  // over one piece
+    const std::pair<std::string, std::string> cases[] = {{"encrypt", text},
+                                                         {"decrypt", EncryptToHex(text, "k")}};
+    for (const auto& [command, input] : cases) {
+        SCOPED_TRACE(command);
+        const fs::path path = folder.Write("self.txt", input);
+        for (const std::vector<std::string>& extra : std::vector<std::vector<std::string>>{{}, {"-o", "-"}}) {
+            std::vector<std::string> arguments = {command, "--key-file", key, path};
+            arguments.insert(arguments.end(), extra.begin(), extra.end());
+            CliProcess::Run run = Prepared(arguments);
+            run.appendedOutput = path;
+            const Result refused = CliProcess::Start(run);
+            EXPECT_EQ(refused.exitStatus, 1);
+            EXPECT_EQ(refused.err, "quorvel-cli: " + path.string() + ": input file is output file\n");
+            EXPECT_TRUE(CliProcess::ReadFile(path) == input) << "the input changed";
+        }
+    }
+    // Replacing the input with -o stays allowed: it is read whole before it is replaced.
+    const fs::path path = folder.Write("self.txt", "Hello");
+    ExpectSuccess(Run({"encrypt", "--key-file", key, "-o", path, path}));
+    EXPECT_EQ(CliProcess::ReadFile(path), HelloHex);
+}
+
+// --- Closed standard streams ---
+
+TEST_F(EndToEnd, ClosedStandardStreamsLoseNothing) {
+    const std::string key = File("key", "k");
+    const std::string text(5 << 20, 't');  // over the 4 MiB held in memory: the rest is spooled
+    const std::string hexFile = File("big.hex", EncryptToHex(text, "k"));
+
+    CliProcess::Run noOutput = Prepared({"decrypt", "--key-file", key, hexFile});
+    noOutput.closed = {STDOUT_FILENO};
+    const Result refused = CliProcess::Start(noOutput);
+    EXPECT_EQ(refused.exitStatus, 1);
+    EXPECT_EQ(refused.err, "quorvel-cli: standard output is closed: the result has nowhere to go\n");
+
+    CliProcess::Run noInput = Prepared({"encrypt", "--key-file", key});
+    noInput.closed = {STDIN_FILENO};
+    const Result nothingRead = CliProcess::Start(noInput);
+    EXPECT_EQ(nothingRead.exitStatus, 1);
+    EXPECT_EQ(nothingRead.out, "");
+
+    // Without standard error the progress lines go nowhere, and never into the result.
+    for (const std::vector<std::string>& target :
+         std::vector<std::vector<std::string>>{{}, {"-o", "out.txt"}}) {
+        std::vector<std::string> arguments = {"decrypt", "--progress", "--bytes", "--key-file", key};
+        arguments.insert(arguments.end(), target.begin(), target.end());
+        CliProcess::Run noErrors = Prepared(arguments, CliProcess::ReadFile(hexFile));
+        noErrors.closed = {STDERR_FILENO};
+        const Result result = CliProcess::Start(noErrors);
+        EXPECT_EQ(result.exitStatus, 0);
+        const std::string got = target.empty() ? result.out : CliProcess::ReadFile(folder.Path() / "out.txt");
+        EXPECT_TRUE(got == text) << "result of " << got.size() << " bytes";
+    }
+}
+
+// --- Signals ---
+
+TEST_F(EndToEnd, ASignalInMidRunLeavesNothingBehind) {
+    const rlimit noCore{0, 0};
+    setrlimit(RLIMIT_CORE, &noCore);
+    const std::string key = File("key", "k");
+    const std::string hex = EncryptToHex(std::string(1 << 20, 'p'), "k");
+    const auto before = Names(folder.Path());
+    for (const int signal :
+         {SIGQUIT, SIGPIPE, SIGXFSZ, SIGUSR1, SIGUSR2, SIGALRM, SIGTERM, SIGINT, SIGHUP, SIGKILL}) {
+        SCOPED_TRACE(strsignal(signal));
+        for (const std::string command : {"decrypt", "encrypt"}) {
+            CliProcess::Running running(Prepared({command, "--bytes", "--key-file", key, "-o", "out.txt"}));
+            running.Write(std::string_view(hex).substr(0, 600000));  // more to come: the run waits
+            ASSERT_TRUE(WaitFor([&] { return HoldsFileIn(running.Pid(), folder.Path(), key); }));
+            kill(running.Pid(), signal);
+            const Result result = running.Wait();
+            EXPECT_EQ(result.signal, signal) << result.err;
+            EXPECT_EQ(Names(folder.Path()), before) << command;
+            EXPECT_TRUE(TmpIsEmpty());
+        }
+    }
+}
+
+TEST_F(EndToEnd, ASignalAtTheKeyPromptRestoresTheTerminal) {
+    int terminal = -1, slave = -1;  // the test's side, and the program's side kept open here too
+    char name[256];
+    if (openpty(&terminal, &slave, name, nullptr, nullptr) != 0) GTEST_SKIP() << "no pseudo-terminal";
+    const rlimit noCore{0, 0};
+    setrlimit(RLIMIT_CORE, &noCore);
+    for (const int signal : {SIGQUIT, SIGINT, SIGTERM, SIGHUP, SIGUSR1, SIGALRM}) {
+        SCOPED_TRACE(strsignal(signal));
+        // The program in a session of its own, with the pseudo-terminal as its controlling terminal.
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        for (const int fd : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO})
+            posix_spawn_file_actions_addopen(&actions, fd, name, O_RDWR, 0);
+        posix_spawnattr_t attributes;
+        posix_spawnattr_init(&attributes);
+        posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSID);
+        std::vector<char*> argv = {const_cast<char*>(QUORVEL_CLI), const_cast<char*>("decrypt"), nullptr};
+        std::vector<char*> envp;
+        for (std::string& variable : environment) envp.push_back(variable.data());
+        envp.push_back(nullptr);
+        pid_t pid = 0;
+        ASSERT_EQ(posix_spawn(&pid, argv[0], &actions, &attributes, argv.data(), envp.data()), 0);
+        posix_spawn_file_actions_destroy(&actions);
+        posix_spawnattr_destroy(&attributes);
+
+        termios settings{};
+        const bool silent =
+            WaitFor([&] { return tcgetattr(terminal, &settings) == 0 && !(settings.c_lflag & ECHO); });
+        EXPECT_TRUE(silent) << "the prompt never turned echo off";
+        kill(pid, signal);
+        int status = 0;
+        waitpid(pid, &status, 0);
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal);
+        ASSERT_EQ(tcgetattr(terminal, &settings), 0);
+        EXPECT_TRUE(settings.c_lflag & ECHO) << "echo is still off";
+        tcflush(terminal, TCIOFLUSH);
+    }
+    close(slave);
+    close(terminal);
+}
+
+// --- Cut hex ---
+
+TEST_F(EndToEnd, WarnsOfHexThatIsNotWholeBlocks) {
+    const std::string key = File("key", "secret\n");
+    const std::string hex = "877E87F6815C2633" + EncryptToHex("more", "secret");
+    for (const std::size_t digits : {1u, 15u, 16u, 17u, 31u, 32u}) {
+        const Result result = Run({"decrypt", "--bytes", "--key-file", key}, hex.substr(0, digits) + "\n");
+        EXPECT_EQ(result.exitStatus, 0) << digits;
+        EXPECT_EQ(result.err, digits % 16 == 0
+                                  ? ""
+                                  : "quorvel-cli: warning: standard input: " + std::to_string(digits) +
+                                        " digits: not whole 8-byte blocks \u2014 was it cut?\n")
+            << digits;
+    }
+}
+
+// --- Out of memory ---
+
+#if defined(__SANITIZE_ADDRESS__)
+#define SANITIZED_BUILD
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define SANITIZED_BUILD
+#endif
+#endif
+
+TEST_F(EndToEnd, RunningOutOfMemoryAnywhereIsAnErrorAndWritesNothing) {
+#ifdef SANITIZED_BUILD
+    GTEST_SKIP() << "AddressSanitizer's allocator can't be replaced by LD_PRELOAD";
+#endif
+    const std::string key = File("key", "k");
+    const std::string text = "中文\nHello, world\n" + std::string(3000, 'z');
+    struct Case {
+        std::vector<std::string> arguments;
+        std::string input, expected;
+    };
+    const Case cases[] = {
+        {{"encrypt", "--code-page", "936", "--key-file", key}, text, {}},
+        {{"decrypt", "--code-page", "936", "--key-file", key}, {}, text},
+    };
+    const std::string countFile = folder.Path() / "count";
+    environment.push_back("LD_PRELOAD=" QUORVEL_FAIL_ALLOCATION_LIBRARY);
+    for (Case c : cases) {
+        SCOPED_TRACE(c.arguments[0]);
+        if (c.input.empty()) c.input = Run({"encrypt", "--code-page", "936", "--key-file", key}, text).out;
+        if (c.expected.empty()) c.expected = Run(c.arguments, c.input).out;
+        environment.push_back("QUORVEL_COUNT_ALLOCATIONS=" + countFile);
+        ExpectSuccess(Run(c.arguments, c.input));
+        environment.pop_back();
+        const unsigned long calls = std::stoul(CliProcess::ReadFile(countFile));
+        ASSERT_GT(calls, 0u) << "the library was not loaded";
+
+        int outOfMemory = 0;
+        for (unsigned long failing = 1; failing <= calls; ++failing) {
+            environment.push_back("QUORVEL_FAIL_ALLOCATION=" + std::to_string(failing));
+            const Result result = Run(c.arguments, c.input);
+            environment.pop_back();
+            outOfMemory += result.err == "quorvel-cli: out of memory\n";
+            const bool whole = result.exitStatus == 0 && result.out == c.expected;
+            const bool loud = result.exitStatus == 1 && result.out.empty() && !result.err.empty();
+            ASSERT_TRUE(whole || loud)
+                << "allocation " << failing << " of " << calls << " failed: exit " << result.exitStatus
+                << ", " << result.out.size() << " bytes out, " << result.err;
+        }
+        EXPECT_GT(outOfMemory, 0);
+    }
+}
+
+}  // namespace
