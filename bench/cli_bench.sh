@@ -3,8 +3,8 @@
 # peak memory (/usr/bin/time -v), beside
 #   - openssl enc -des-ecb -nopad with xxd for the hex step (OpenSSL's DES, the speed to come near),
 #   - crypto-js (CryptoJS.DES, ECB, ZeroPadding) under node, on a CLI_BENCH_JS_MIB slice (default 16),
-#   - quorvel-cli itself built with the DES rounds taken out of the text layer (hex kept): what
-#     reading, converting, hex and writing cost on their own.
+#   - quorvel-cli itself built with the DES rounds taken out of the block cipher (hex kept): what
+#     reading, converting, checking, hex and writing cost on their own.
 # Not part of `make test`. Usage: bench/cli_bench.sh [BUILD_DIR] (default build/release, with
 # quorvel-cli built). Needs xxd, openssl, g++, node and npm (crypto-js goes into BUILD_DIR/cli-bench).
 set -euo pipefail
@@ -41,30 +41,12 @@ measure() {
 # --- quorvel-cli with the DES rounds taken out (built here, from the same sources) ---
 null=$work/quorvel-cli-without-des
 cat > "$work/NoDes.cpp" <<'CPP'
-// The text layer with the hex work kept and the DES rounds taken out.
+// The block cipher with the DES rounds taken out: blocks pass through unchanged.
 #include "cipher/Unit_Quorvel.h"
 namespace Unit_Quorvel {
-std::string EncryptToHex(std::string_view text, std::string_view) {
-    static constexpr char digits[] = "0123456789ABCDEF";
-    std::string hex(16 * (text.empty() ? 1 : (text.size() + 7) / 8), '0');
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const auto byte = static_cast<unsigned char>(text[i]);
-        hex[2 * i] = digits[byte >> 4];
-        hex[2 * i + 1] = digits[byte & 15];
-    }
-    return hex;
-}
-std::string DecryptFromHex(std::string_view hex, std::string_view) noexcept {
-    const auto value = [](char c) { return c <= '9' ? c - '0' : (c | 0x20) - 'a' + 10; };
-    std::string text;
-    text.reserve(hex.size() / 2);
-    for (std::size_t p = 0; p + 1 < hex.size(); p += 2) {
-        const char byte = static_cast<char>(value(hex[p]) << 4 | value(hex[p + 1]));
-        if (byte == 0) break;
-        text += byte;
-    }
-    return text;
-}
+KeyBlock FoldKey(std::string_view) { return {}; }
+void BuildSubkeys(const KeyBlock&, std::uint8_t) {}
+void CipherBlock(const Block& in, Block& out) { out = in; }
 }  // namespace Unit_Quorvel
 CPP
 codepage_library=$(find "$build" -name libquorvel_codepage.a -print -quit)

@@ -114,6 +114,50 @@ TEST_F(PieceByPiece, TerminalTextToAnsiAndBack) {
     }
 }
 
+// The lossless rule finds the first character lost, at the same line and column (in characters,
+// line breaks of every kind counted once) however the text is cut into pieces.
+TEST_F(PieceByPiece, TheLosslessRuleNamesTheFirstLossWhereverThePiecesEnd) {
+    SCOPED_TRACE(testing::Message() << "seed " << Seed);
+    const std::pair<unsigned, std::u16string> lost[] = {
+        {1252, u"中"}, {936, u"😀"}, {932, u"é"}, {65001, std::u16string(1, u'\0')}};
+    for (const Alphabet& alphabet : Alphabets) {
+        for (const auto& [codePage, character] : lost) {
+            if (codePage != alphabet.codePage) continue;
+            SCOPED_TRACE(testing::Message() << "code page " << codePage);
+            for (int round = 0; round < 100; ++round) {
+                // As the terminal gives it: a lone surrogate (RandomText picks units) is written as "?".
+                const std::u16string before = CodePage::FromAnsi(
+                    CodePage::ToAnsi(RandomText(alphabet.letters, Below(300), true), CodePage::Utf8),
+                    CodePage::Utf8);
+                const std::u16string text =
+                    before + character + RandomText(alphabet.letters, Below(50), true);
+                // Where the lost character stands, counted here on its own.
+                std::size_t line = 1, column = 1;
+                for (std::size_t i = 0; i < before.size(); ++i) {
+                    const bool lineBreak =
+                        before[i] == u'\n' ||
+                        (before[i] == u'\r' && (i + 1 == before.size() || before[i + 1] != u'\n'));
+                    column = lineBreak ? 1
+                             : before[i] == u'\r' || (before[i] >= 0xDC00 && before[i] <= 0xDFFF)
+                                 ? column
+                                 : column + 1;
+                    line += lineBreak;
+                }
+                const std::string expected =
+                    "line " + std::to_string(line) + ", column " + std::to_string(column) + ": ";
+                const auto toAnsi = TextToAnsi("UTF-8", codePage);
+                try {
+                    InPieces(*toAnsi, CodePage::ToAnsi(text, CodePage::Utf8), 1 + Below(20));
+                    FAIL() << "not refused, round " << round;
+                } catch (const LossyText& refused) {
+                    ASSERT_TRUE(std::string(refused.what()).starts_with(expected))
+                        << refused.what() << " instead of " << expected << ", round " << round;
+                }
+            }
+        }
+    }
+}
+
 TEST(TerminalText, ReadsOtherTerminalEncodings) {
     // "中文" typed on a GB18030 terminal, the line break too.
     const auto toAnsi = TextToAnsi("GB18030", 65001);
