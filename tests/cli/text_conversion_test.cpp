@@ -120,17 +120,18 @@ TEST_F(PieceByPiece, TheLosslessRuleNamesTheFirstLossWhereverThePiecesEnd) {
     SCOPED_TRACE(testing::Message() << "seed " << Seed);
     const std::pair<unsigned, std::u16string> lost[] = {
         {1252, u"中"}, {936, u"😀"}, {932, u"é"}, {65001, std::u16string(1, u'\0')}};
-    for (const Alphabet& alphabet : Alphabets) {
+    for (const Alphabet& alphabet : Alphabets::All) {
         for (const auto& [codePage, character] : lost) {
             if (codePage != alphabet.codePage) continue;
             SCOPED_TRACE(testing::Message() << "code page " << codePage);
             for (int round = 0; round < 100; ++round) {
                 // As the terminal gives it: a lone surrogate (RandomText picks units) is written as "?".
                 const std::u16string before = CodePage::FromAnsi(
-                    CodePage::ToAnsi(RandomText(alphabet.letters, Below(300), true), CodePage::Utf8),
+                    CodePage::ToAnsi(Alphabets::RandomText(random, alphabet.letters, Below(300), true),
+                                     CodePage::Utf8),
                     CodePage::Utf8);
                 const std::u16string text =
-                    before + character + RandomText(alphabet.letters, Below(50), true);
+                    before + character + Alphabets::RandomText(random, alphabet.letters, Below(50), true);
                 // Where the lost character stands, counted here on its own.
                 std::size_t line = 1, column = 1;
                 for (std::size_t i = 0; i < before.size(); ++i) {
