@@ -4,6 +4,7 @@
 # target at once, no terminal. Prints one line per trial: what was done, and what came of it.
 #
 #   scripts/cli-attacks.sh [QUORVEL_CLI] [SCRATCH_FOLDER]
+# CLI_ATTACKS_MIB sets the size of the big text (default 1024; the bad hex is cut from its hex).
 # Root runs every trial (the full disk is a small tmpfs, the read-only folder is tried as nobody);
 # others skip those two.
 set -u
@@ -19,17 +20,22 @@ printf Hello > note.txt
 timed() {
     /usr/bin/time -f '%e %M' -o time.txt "$@"
     status=$?
-    echo "$status $(cat time.txt)"
+    echo "$status $(tail -1 time.txt)"
 }
 leftovers() { find "$scratch" -name '.*.??????' -o -path "$scratch/tmp/*" | wc -l; }
 say() { printf '%-48s %s\n' "$1" "$2"; }
 
-# 1 GiB of text (ASCII with CR LF) both ways.
-head -c 1073741824 /dev/zero | tr '\0' 'a' | fold -w 99 > big.txt
+# 1 GiB of text (ASCII lines) both ways.
+mib=${CLI_ATTACKS_MIB:-1024}
+head -c $((mib << 20)) /dev/zero | tr '\0' 'a' | fold -w 99 > big.txt
 set -- $(timed "$cli" encrypt --key-file key.txt -o big.hex big.txt)
-say "encrypt 1 GiB -o" "exit $1, $2 s, $3 KiB peak, $(stat -c %s big.hex) bytes of hex"
+say "encrypt $mib MiB -o" "exit $1, $2 s, $3 KiB peak, $(stat -c %s big.hex) bytes of hex"
+set -- $(timed "$cli" decrypt --key-file key.txt -o back.txt big.hex)
+cmp -s back.txt big.txt && same=identical || same=DIFFERENT
+say "decrypt $mib MiB -o" "exit $1, $2 s, $3 KiB peak, $same, leftovers $(leftovers)"
+rm -f back.txt
 set -- $(timed sh -c "\"$cli\" decrypt --key-file key.txt big.hex | cmp -s - big.txt")
-say "decrypt 1 GiB to stdout, compared" "exit $1 (0: identical), $2 s, leftovers $(leftovers)"
+say "decrypt $mib MiB to stdout, compared" "exit $1 (0: identical), $2 s, leftovers $(leftovers)"
 rm -f big.txt
 
 # Bad hex at the very end of 400 MiB.
@@ -61,15 +67,16 @@ if [ "$(id -u)" = 0 ]; then
     # A full disk: a 1 MiB tmpfs.
     mkdir -p full && mount -t tmpfs -o size=1m tmpfs full
     printf precious > full/kept.hex
-    head -c 2000000 /dev/zero | tr '\0' 'b' > two-mb.txt
-    "$cli" encrypt --key-file key.txt -o full/kept.hex two-mb.txt 2> err.txt
+    head -c 3000000 /dev/zero | tr '\0' 'b' > three-mb.txt  # 6 MB of hex: past the 4 MiB held in memory
+    "$cli" encrypt --key-file key.txt -o full/kept.hex three-mb.txt 2> err.txt
     say "-o onto a full disk" "exit $?, file now: $(cat full/kept.hex), files: $(ls -A full | wc -l): $(cat err.txt)"
-    TMPDIR="$scratch/full" "$cli" encrypt --key-file key.txt two-mb.txt > out.txt 2> err.txt
+    TMPDIR="$scratch/full" "$cli" encrypt --key-file key.txt three-mb.txt > out.txt 2> err.txt
     say "  standard output, TMPDIR full" "exit $?, $(stat -c %s out.txt) bytes out: $(cat err.txt)"
     umount full
 
-    # A read-only folder, as nobody.
-    mkdir -p ro && printf old > ro/kept.hex && chmod 755 "$scratch" && chmod 555 ro && chmod 644 key.txt note.txt
+    # A read-only folder, as nobody, over a file that nobody may write.
+    mkdir -p ro && printf old > ro/kept.hex && chmod 666 ro/kept.hex
+    chmod 755 "$scratch" && chmod 555 ro && chmod 644 key.txt note.txt
     setpriv --reuid=65534 --regid=65534 --clear-groups -- \
         "$cli" encrypt --key-file key.txt -o ro/kept.hex note.txt 2> err.txt
     say "-o into a read-only folder (as nobody)" "exit $?, file now: $(cat ro/kept.hex): $(cat err.txt)"
