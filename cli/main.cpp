@@ -22,9 +22,9 @@ constexpr char HelpText[] = R"(Usage: quorvel-cli encrypt [OPTION]... [FILE]
 Encrypt text to DES hex (ECB, last block zero-filled) or decrypt such hex, exactly as the
 Quorvel window does. FILE is read, or standard input when it is missing or "-".
 
-  -o, --output FILE     write FILE instead of standard output ("-": standard output);
-                        a regular file is replaced only once the whole result is ready,
-                        a device or FIFO is written then
+  -o, --output FILE     write FILE ("-": standard output); a regular file is
+                        replaced only once the whole result is ready, a
+                        device or FIFO is written then
       --key-file FILE   the key is FILE's bytes, less one trailing line break
       --key-env NAME    the key is the value of environment variable NAME
       --empty-key       allow an empty key

@@ -6,7 +6,7 @@
 #   scripts/cli-attacks.sh [QUORVEL_CLI] [SCRATCH_FOLDER]
 # CLI_ATTACKS_MIB sets the size of the big text (default 1024; the bad hex is cut from its hex).
 # Root runs every trial (the full disk is a small tmpfs, the read-only folder is tried as nobody);
-# others skip those two.
+# others skip those two. Needs /usr/bin/time (scripts/install-deps.sh --with-bench).
 set -u
 cli=$(realpath "${1:-build/release/cli/quorvel-cli}")
 scratch=${2:-$(mktemp -d)}
