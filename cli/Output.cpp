@@ -218,7 +218,9 @@ std::unique_ptr<Output> OutputTo(const std::optional<std::string>& path) {
     if (!WasClosed(STDOUT_FILENO) && fstat(STDOUT_FILENO, &standardOutput) == 0 &&
         SameFile(target, standardOutput))
         return StandardOutput();
-    if (faccessat(AT_FDCWD, path->c_str(), W_OK, AT_EACCESS) != 0) ThrowSystemError(*path);
+    if (S_ISDIR(target.st_mode)) errno = EISDIR;
+    if (S_ISDIR(target.st_mode) || faccessat(AT_FDCWD, path->c_str(), W_OK, AT_EACCESS) != 0)
+        ThrowSystemError(*path);
     if (!S_ISREG(target.st_mode)) return HeldOutput(-1, *path);
     return std::make_unique<ReplacedFile>(*path);
 }

@@ -19,7 +19,7 @@ public:
 };
 
 // The output that -o names (none or "-": standard output). Throws Failure for a target that the
-// user may not write, as cp would, or for standard output when it was closed.
+// user may not write, as cp would, a folder, or standard output when it was closed.
 //
 // - Standard output, and a target that is the same file as standard output (/dev/stdout): the
 //   result is held (see HeldOutput) and written to descriptor 1 at Commit().

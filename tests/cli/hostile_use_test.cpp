@@ -113,6 +113,13 @@ TEST_F(EndToEnd, RefusesATargetTheUserMayNotWrite) {
     EXPECT_EQ(CliProcess::ReadFile(target), "precious");
     EXPECT_EQ(fs::status(target).permissions(),
               fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+
+    // A folder is no target either: refused before any work, not after it.
+    fs::create_directory(folder.Path() / "folder");
+    const Result folderTarget = Run({"encrypt", "--key-env", "KEY", "-o", "folder"}, "Hello");
+    EXPECT_EQ(folderTarget.exitStatus, 1);
+    EXPECT_EQ(folderTarget.err, "quorvel-cli: folder: Is a directory\n");
+    EXPECT_TRUE(fs::is_empty(folder.Path() / "folder"));
 }
 
 TEST_F(EndToEnd, KeepsOwnerAndGroupOfAReplacedFile) {
