@@ -38,9 +38,9 @@ private:
     std::string bytes_;
 };
 
-// While one lives, memory given back through operator delete is wiped first, so that buffers
+// While one lives, memory given back through free() is wiped first, so that buffers
 // that other code fills with the key (the code-page conversions' own) leave no copy behind.
-// Takes effect where the program replaces operator delete to ask, as quorvel-cli does.
+// Takes effect where the program replaces free() to ask, as quorvel-cli does (WipingHeap.cpp).
 class WipingFreedMemory {
 public:
     WipingFreedMemory() { active = true; }

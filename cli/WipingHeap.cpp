@@ -1,13 +1,11 @@
-// operator delete for quorvel-cli: wipes the block before freeing it while WipingFreedMemory asks
-// (see Secret.h). operator new stays the library's; both sides use malloc and free. Not under
-// AddressSanitizer, whose own operator new must be paired with its own operator delete.
+// free() for quorvel-cli: wipes the block before giving it back while WipingFreedMemory asks (see
+// Secret.h). Replacing free() itself, not only operator delete, reaches what the C library frees
+// for its own, such as the buffers that iconv keeps between the steps of a conversion. malloc()
+// stays the C library's, and so does the freeing. Not under AddressSanitizer, which replaces both.
 #include <malloc.h>
 #include <string.h>
 
-#include <cstdlib>
-#include <new>
-
-#include "Secret.h"
+#include "cli/Secret.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 #define QUORVEL_ADDRESS_SANITIZER
@@ -18,18 +16,11 @@
 #endif
 
 #ifndef QUORVEL_ADDRESS_SANITIZER
-namespace {
+extern "C" void __libc_free(void* block);  // glibc's own free()
 
-void Release(void* block) noexcept {
+extern "C" void free(void* block) {
     if (block != nullptr && QuorvelCli::WipingFreedMemory::active)
         explicit_bzero(block, malloc_usable_size(block));
-    std::free(block);
+    __libc_free(block);
 }
-
-}  // namespace
-
-void operator delete(void* block) noexcept { Release(block); }
-void operator delete(void* block, std::size_t) noexcept { Release(block); }
-void operator delete[](void* block) noexcept { Release(block); }
-void operator delete[](void* block, std::size_t) noexcept { Release(block); }
 #endif
