@@ -1,7 +1,7 @@
 // No copy of the key stays in the heap once the key is converted and dropped: the program's own
 // buffers, the conversions' buffers and what iconv keeps between the steps of a conversion. Built
-// with quorvel-cli's own operator delete (WipingHeap.cpp); not under AddressSanitizer, which
-// keeps that operator to itself.
+// with quorvel-cli's own free() (WipingHeap.cpp); not under AddressSanitizer, which keeps free()
+// to itself.
 #include <gtest/gtest.h>
 #include <string.h>
 
@@ -53,9 +53,17 @@ Needle NeedleOf(std::initializer_list<Unit> units) {
     return needle;
 }
 
-TEST(KeyWipe, NoCopyOfTheKeyStaysInTheHeap) {
 #if defined(__SANITIZE_ADDRESS__)
-    GTEST_SKIP() << "AddressSanitizer keeps operator delete to itself";
+#define SANITIZED_BUILD
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define SANITIZED_BUILD
+#endif
+#endif
+
+TEST(KeyWipe, NoCopyOfTheKeyStaysInTheHeap) {
+#ifdef SANITIZED_BUILD
+    GTEST_SKIP() << "AddressSanitizer keeps free() to itself";
 #endif
     // "Zq8Wx中文Kp3Lm9Rt" in each form a conversion on the way may hold.
     const Needle forms[] = {
