@@ -18,14 +18,14 @@ constexpr std::uint8_t DigitValue(char digit) {
 
 }  // namespace
 
-CipherRun::CipherRun(std::string_view keyText, Direction direction) {
+CipherRun::CipherRun(std::string_view keyText, std::uint8_t direction) {
     Unit_Quorvel::KeyBlock key = Unit_Quorvel::FoldKey(keyText);
-    Unit_Quorvel::BuildSubkeys(key, direction == Encrypt ? 1 : 0);
+    Unit_Quorvel::BuildSubkeys(key, direction);
     explicit_bzero(key.data(), key.size());
 }
 
 CipherRun::~CipherRun() {
-    Unit_Quorvel::BuildSubkeys(Unit_Quorvel::KeyBlock{}, 1);
+    Unit_Quorvel::BuildSubkeys(Unit_Quorvel::KeyBlock{}, Unit_Quorvel::ForEncryption);
     Block zero{};
     Unit_Quorvel::CipherBlock(zero, zero);  // overwrites the work arrays that held the last block
 }

@@ -8,6 +8,7 @@
 // the key or of the last block stays in them.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -15,8 +16,8 @@ namespace QuorvelCli {
 
 class CipherRun {
 public:
-    enum Direction { Encrypt, Decrypt };
-    CipherRun(std::string_view keyText, Direction direction);
+    // `direction`: Unit_Quorvel::ForEncryption or ForDecryption.
+    CipherRun(std::string_view keyText, std::uint8_t direction);
     ~CipherRun();
     CipherRun(const CipherRun&) = delete;
     CipherRun& operator=(const CipherRun&) = delete;

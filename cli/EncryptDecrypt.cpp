@@ -6,6 +6,7 @@
 #include "Errors.h"
 #include "HexReader.h"
 #include "Lossless.h"
+#include "cipher/Unit_Quorvel.h"
 
 namespace QuorvelCli {
 namespace {
@@ -36,7 +37,7 @@ std::size_t WholeBlocks(std::size_t size, std::size_t blockSize) { return size /
 
 void Encrypt(Input& input, Conversion& toAnsi, std::string_view key, bool refuseZeroBytes, Output& output,
              Progress& progress) {
-    CipherRun cipher(key, CipherRun::Encrypt);
+    CipherRun cipher(key, Unit_Quorvel::ForEncryption);
     std::string ansi, hex;
     std::uint64_t offset = 0;  // of the first byte of `ansi` in the input (--bytes)
     bool anyBlock = false;
@@ -67,7 +68,7 @@ void Encrypt(Input& input, Conversion& toAnsi, std::string_view key, bool refuse
 }
 
 void Decrypt(Input& input, Conversion& fromAnsi, std::string_view key, Output& output, Progress& progress) {
-    CipherRun cipher(key, CipherRun::Decrypt);
+    CipherRun cipher(key, Unit_Quorvel::ForDecryption);
     HexReader reader;
     std::string digits, ansi, text;
     bool cut = false;  // the first zero byte is behind: what follows is checked, no longer deciphered

@@ -22,7 +22,7 @@ TEST(CipherRun, AgreesWithEncryptToHexAndDecryptFromHex) {
         for (char& byte : key) byte = static_cast<char>(random());
 
         std::string hex;
-        CipherRun(key, CipherRun::Encrypt).AppendHex(text, hex);
+        CipherRun(key, Unit_Quorvel::ForEncryption).AppendHex(text, hex);
         // The empty text makes no block here: the caller adds the empty text's one block.
         ASSERT_EQ(hex, text.empty() ? "" : Unit_Quorvel::EncryptToHex(text, key)) << "round " << round;
 
@@ -32,7 +32,7 @@ TEST(CipherRun, AgreesWithEncryptToHexAndDecryptFromHex) {
         for (char& digit : digits)
             if (random() % 2) digit = static_cast<char>(std::tolower(digit));
         std::string deciphered;
-        const bool whole = CipherRun(key, CipherRun::Decrypt).AppendDeciphered(digits, deciphered);
+        const bool whole = CipherRun(key, Unit_Quorvel::ForDecryption).AppendDeciphered(digits, deciphered);
         const std::string expected = Unit_Quorvel::DecryptFromHex(digits, key);
         ASSERT_EQ(deciphered, expected) << "round " << round << ", digits " << digits;
         const std::size_t blocks = ((digits.size() + 1) / 2 + 7) / 8;
@@ -41,9 +41,9 @@ TEST(CipherRun, AgreesWithEncryptToHexAndDecryptFromHex) {
 }
 
 TEST(CipherRun, LeavesTheZeroKeysSubkeysBehind) {
-    Unit_Quorvel::BuildSubkeys(Unit_Quorvel::KeyBlock{}, 1);
+    Unit_Quorvel::BuildSubkeys(Unit_Quorvel::KeyBlock{}, Unit_Quorvel::ForEncryption);
     const Unit_Quorvel::Subkeys zeroKeys = Unit_Quorvel::SubkeyTableView();
-    for (const auto direction : {CipherRun::Encrypt, CipherRun::Decrypt}) {
+    for (const auto direction : {Unit_Quorvel::ForEncryption, Unit_Quorvel::ForDecryption}) {
         {
             CipherRun run("secret key", direction);
             std::string out;
