@@ -49,7 +49,7 @@ void BuildSubkeys(const KeyBlock&, std::uint8_t) {}
 void CipherBlock(const Block& in, Block& out) { out = in; }
 }  // namespace Unit_Quorvel
 CPP
-codepage_library=$(find "$build" -name libquorvel_codepage.a -print -quit)
+codepage_library=$build/codepage/libquorvel_codepage.a
 if [ ! -x "$null" ] || [ -n "$(find cli "$codepage_library" -newer "$null" -print -quit)" ]; then
   echo "building $null"
   g++ -std=c++20 -O2 -DNDEBUG -I. -Icli -I"$build/packaging/include" \
