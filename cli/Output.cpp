@@ -1,7 +1,9 @@
 #include "Output.h"
 
 #include <fcntl.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include <array>
@@ -41,6 +43,28 @@ mode_t ModeForNewFile() {
     const mode_t mask = umask(0);
     umask(mask);
     return 0666 & ~mask;
+}
+
+// A target that is no regular file, opened for writing: a socket is connected to, the rest opened.
+int OpenForWriting(const std::string& path) {
+    struct stat status {};
+    if (stat(path.c_str(), &status) != 0 || !S_ISSOCK(status.st_mode))
+        return open(path.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    if (path.size() >= sizeof address.sun_path) {
+        errno = ENAMETOOLONG;
+        return -1;
+    }
+    path.copy(address.sun_path, path.size());
+    const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd >= 0 && connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
+        const int error = errno;
+        close(fd);
+        errno = error;
+        return -1;
+    }
+    return fd;
 }
 
 bool SameFile(const struct stat& a, const struct stat& b) {
@@ -149,7 +173,7 @@ public:
     void Commit() override {
         int fd = fd_;
         if (fd < 0) {
-            fd = open(name_.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
+            fd = OpenForWriting(name_);
             if (fd < 0) ThrowSystemError(name_);
         }
         try {

@@ -24,7 +24,7 @@ public:
 // - Standard output, and a target that is the same file as standard output (/dev/stdout): the
 //   result is held (see HeldOutput) and written to descriptor 1 at Commit().
 // - A target that exists and, after following links, is not a regular file (a device, FIFO,
-//   socket, terminal): held, then opened and written straight at Commit().
+//   socket, terminal): held, then opened (a socket: connected to) and written straight at Commit().
 // - Otherwise a regular file, new or replaced whole: the result is built in a file of its own in
 //   the target's folder, unnamed where the system has O_TMPFILE (so that not even SIGKILL leaves
 //   it behind), flushed to disk (fsync), and given the target's name by Commit() with one rename.

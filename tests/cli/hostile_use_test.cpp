@@ -7,7 +7,9 @@
 #include <pty.h>
 #include <spawn.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
@@ -92,6 +94,31 @@ TEST_F(EndToEnd, WritesIntoAFifo) {
     close(reader);
     EXPECT_EQ(std::string(got), HelloHex);
     EXPECT_TRUE(fs::is_fifo(fifo));
+}
+
+TEST_F(EndToEnd, WritesIntoAUnixSocket) {
+    const fs::path path = folder.Path() / "socket";
+    const int listener = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    path.string().copy(address.sun_path, sizeof address.sun_path - 1);
+    ASSERT_EQ(bind(listener, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+    ASSERT_EQ(listen(listener, 1), 0);
+    std::string got;
+    std::thread reader([&] {
+        const int connection = accept(listener, nullptr, nullptr);
+        if (connection < 0) return;  // the program never came
+        char piece[256];
+        for (ssize_t n; (n = read(connection, piece, sizeof piece)) > 0;)
+            got.append(piece, static_cast<std::size_t>(n));
+        close(connection);
+    });
+    ExpectSuccess(Run({"encrypt", "--key-file", File("key", "k"), "-o", path}, "Hello"));
+    shutdown(listener, SHUT_RDWR);  // ends a wait in accept() if the program never connected
+    reader.join();
+    close(listener);
+    EXPECT_EQ(got, HelloHex);
+    EXPECT_TRUE(fs::is_socket(path));
 }
 
 TEST_F(EndToEnd, RefusesATargetTheUserMayNotWrite) {
