@@ -29,8 +29,8 @@ public:
 //   the target's folder, unnamed where the system has O_TMPFILE (so that not even SIGKILL leaves
 //   it behind), flushed to disk (fsync), and given the target's name by Commit() with one rename.
 //   It keeps the mode, and where permitted the owner and group, of the file it replaces; a new one
-//   gets the usual 0666 less the umask. A symbolic link named as the target is replaced, not
-//   followed, and replacing breaks hard links.
+//   gets the usual 0666 less the umask. A symbolic link named as the target that leads to a
+//   regular file (or nowhere) is replaced, not followed, and replacing breaks hard links.
 std::unique_ptr<Output> OutputTo(const std::optional<std::string>& path);
 
 // A result held until Commit(), then written to `fd` (or, when `fd` is -1, to `path` opened
