@@ -5,11 +5,12 @@
 namespace WindowsConversion {
 namespace {
 
-constexpr char16_t Replacement = u'\uFFFD';
-
 using CodePage::IsHighSurrogate;
 using CodePage::IsLowSurrogate;
 using CodePage::IsSurrogate;
+
+constexpr char16_t Replacement = u'\uFFFD';
+
 bool IsContinuation(unsigned char byte) { return (byte & 0xC0) == 0x80; }
 
 // How many continuation bytes a lead byte announces; 0 for a byte that starts no sequence (an ASCII
