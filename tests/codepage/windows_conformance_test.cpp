@@ -6,6 +6,7 @@
 #include <windows.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <random>
 #include <string>
 #include <vector>
@@ -190,9 +191,16 @@ std::string RandomBytes(std::mt19937& random, std::size_t length, unsigned codeP
     return bytes;
 }
 
+// A new seed each run, or QUORVEL_SEED's to repeat one that failed.
+unsigned Seed() {
+    const char* given = std::getenv("QUORVEL_SEED");
+    return given != nullptr ? static_cast<unsigned>(std::strtoul(given, nullptr, 10))
+                            : std::random_device()();
+}
+
 TEST_P(Conformance, SeededRandomTexts) {
-    const unsigned seed = std::random_device()();
-    SCOPED_TRACE("seed " + std::to_string(seed));
+    const unsigned seed = Seed();
+    SCOPED_TRACE("seed " + std::to_string(seed) + " (QUORVEL_SEED=" + std::to_string(seed) + " repeats it)");
     std::mt19937 random(seed);
     Tally tally(GetParam(), "random texts and byte strings");
     for (int round = 0; round < 3000; ++round) {
