@@ -3,7 +3,7 @@
 PRESET ?= release
 BUILD_DIR := build/$(PRESET)
 
-.PHONY: all deps build run test bench fuzz package format clean
+.PHONY: all deps build run test windows-test bench fuzz package format clean
 
 all: build
 
@@ -22,9 +22,14 @@ run: build
 test: build
 	ctest --preset $(PRESET)
 
+# The code pages and the cipher built for Windows, their tests run under Wine (the windows preset).
+windows-test:
+	scripts/windows-tests.sh
+
 bench: PRESET = release
 bench: build
 	$(BUILD_DIR)/bench/cipher_bench
+	$(BUILD_DIR)/bench/codepage_bench
 	$(BUILD_DIR)/bench/window_bench
 
 # The Debian package quorvel_<version>_<arch>.deb, from the release build, in build/release.

@@ -67,11 +67,9 @@ private:
 // ANSI text -> text in the terminal's encoding with LF line breaks.
 class AnsiToTextConversion : public Conversion {
 public:
-    // An ASCII letter at the end of a piece may yet join an accent in the next one where letters
-    // compose: there, ASCII takes the long way too.
     AnsiToTextConversion(unsigned codePage, const std::string& terminalEncoding)
         : codePage_(codePage),
-          asciiShortcut_(IsUtf8(terminalEncoding) && !CodePage::PageOf(codePage).composes),
+          asciiShortcut_(IsUtf8(terminalEncoding)),
           encoder_(terminalEncoding.c_str(), Iconv::Utf16Name(), '?') {}
 
     void Add(std::string_view piece, std::string& out) override {

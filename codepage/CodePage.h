@@ -2,14 +2,13 @@
 // a Windows ANSI code page, which is what the text cipher works on). No Qt here, so that command-line
 // programs can share it.
 //
-// On Windows the code page is the system's ANSI code page and the conversions are the system's own,
-// which decide for themselves what becomes of characters and bytes that don't convert. Elsewhere there
-// is no system ANSI code page: the Windows ANSI code page of the user's locale stands in for it, and
-// glibc's iconv converts, with the replacement rules given at ToAnsi and FromAnsi.
+// The conversions are Windows' own, with no flags and no default character of ours, on every
+// platform: on Windows the system's, elsewhere the same bytes and characters from tables measured on
+// Windows (codepage/WindowsConversion.h). On Windows the code page is the system's ANSI code page;
+// elsewhere there is none, and the Windows ANSI code page of the user's locale stands in for it.
 //
-// The conversions keep no state between calls (away from Windows, each opens its own iconv
-// converter; the single-byte pages' tables are built once, thread-safely, and never change), so
-// they may run on several threads at once.
+// The conversions keep no state between calls (the tables are built once, thread-safely, and never
+// change), so they may run on several threads at once.
 #pragma once
 
 #include <string>
@@ -38,15 +37,19 @@ unsigned ForLocale(std::string_view posixLocaleName);
 // (null or empty when unset): the first set one of LC_ALL, LC_CTYPE and LANG decides.
 Choice ForEnvironment(const char* lcAll, const char* lcCtype, const char* lang);
 
-// UTF-16 text -> ANSI text. A character that the code page lacks becomes one "?" (a surrogate pair is
-// one character; a lone surrogate is a character no code page has). A NUL character stays a zero byte.
-// Throws std::invalid_argument for a code page it can't convert (see below).
+// UTF-16 text -> ANSI text. Each UTF-16 unit is written on its own, as Windows writes it: a character
+// that the code page lacks becomes a similar character that it has ("best fit", e.g. Ā -> A on 1252)
+// or its default character "?", so a character beyond the BMP gives "??"; a NUL character stays a zero
+// byte. UTF-8 writes a lone surrogate as U+FFFD. Throws std::invalid_argument for a code page it can't
+// convert (see below).
 std::string ToAnsi(std::u16string_view text, unsigned codePage = Active());
 
-// ANSI text -> UTF-16 text. Each byte that can't be read becomes one U+FFFD and reading goes on at the
-// next byte, so an ASCII byte after a broken lead byte is never lost. Throws std::invalid_argument for
-// a code page it can't convert: away from Windows, any but 874, 932, 936, 949, 950, 1250 to 1258 and
-// 65001 (UTF-8); on Windows, any that Windows lacks.
+// ANSI text -> UTF-16 text, as Windows reads it: every byte that the code page's table defines reads
+// as its character, a lead byte takes the next byte with it unless that is NUL or there is none, and
+// a pair the page lacks reads as the page's default character (U+30FB on 932, "?" on 936, 949, 950).
+// UTF-8 reads each broken sequence as one U+FFFD. Throws std::invalid_argument for a code page it
+// can't convert: away from Windows, any but 874, 932, 936, 949, 950, 1250 to 1258 and 65001 (UTF-8);
+// on Windows, any that Windows lacks.
 std::u16string FromAnsi(std::string_view bytes, unsigned codePage = Active());
 
 }  // namespace CodePage

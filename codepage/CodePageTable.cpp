@@ -10,29 +10,40 @@
 namespace CodePage {
 namespace {
 
-constexpr LeadBytes None{1, 0};
+// Generated from Windows' own conversions (codepage/generator/): Cp874 and so on.
+#include "codepage/tables/cp1250.inc"
+#include "codepage/tables/cp1251.inc"
+#include "codepage/tables/cp1252.inc"
+#include "codepage/tables/cp1253.inc"
+#include "codepage/tables/cp1254.inc"
+#include "codepage/tables/cp1255.inc"
+#include "codepage/tables/cp1256.inc"
+#include "codepage/tables/cp1257.inc"
+#include "codepage/tables/cp1258.inc"
+#include "codepage/tables/cp874.inc"
+#include "codepage/tables/cp932.inc"
+#include "codepage/tables/cp936.inc"
+#include "codepage/tables/cp949.inc"
+#include "codepage/tables/cp950.inc"
 
-// Each iconv converter maps bytes 0x00-0x7F to U+0000-U+007F and back, one to one (checked with iconv
-// for every row), which the ASCII shortcuts rely on. glibc's CP1255 and CP1258 join a letter and a
-// following accent into one character when reading, and split such characters when writing.
 // clang-format off
 constexpr PageFacts Pages[] = {
-//   number  iconv     names besides "CPnnnn"                 kind              lead bytes              composes
-    {874,    "CP874",  "windows-874",                         Kind::SingleByte, {None, None},           false},  // = IBM874: TIS-620 with Windows' additions
-    {932,    "CP932",  "windows-31j shift_jis sjis ms932",    Kind::DoubleByte, {{0x81, 0x9F}, {0xE0, 0xFC}}, false},  // Microsoft's Shift_JIS: ~ and \ stay ASCII
-    {936,    "CP936",  "windows-936 gbk gb2312 ms936",        Kind::DoubleByte, {{0x81, 0xFE}, None},   false},  // GBK with the euro sign at 0x80; not GB18030
-    {949,    "CP949",  "windows-949 uhc euc-kr ms949",        Kind::DoubleByte, {{0x81, 0xFE}, None},   false},  // UHC: EUC-KR plus the other 8822 syllables
-    {950,    "CP950",  "windows-950 big5 ms950",              Kind::DoubleByte, {{0x81, 0xFE}, None},   false},  // Big5 with the euro sign and ETEN; not HKSCS
-    {1250,   "CP1250", "windows-1250",                        Kind::SingleByte, {None, None},           false},
-    {1251,   "CP1251", "windows-1251",                        Kind::SingleByte, {None, None},           false},
-    {1252,   "CP1252", "windows-1252",                        Kind::SingleByte, {None, None},           false},
-    {1253,   "CP1253", "windows-1253",                        Kind::SingleByte, {None, None},           false},
-    {1254,   "CP1254", "windows-1254",                        Kind::SingleByte, {None, None},           false},
-    {1255,   "CP1255", "windows-1255",                        Kind::SingleByte, {None, None},           true},
-    {1256,   "CP1256", "windows-1256",                        Kind::SingleByte, {None, None},           false},
-    {1257,   "CP1257", "windows-1257",                        Kind::SingleByte, {None, None},           false},
-    {1258,   "CP1258", "windows-1258",                        Kind::SingleByte, {None, None},           true},
-    {Utf8,   "UTF-8",  "utf-8 utf8",                          Kind::Unicode,       {None, None},           false},
+//   number  names besides "CPnnnn"                 kind              measured
+    {874,    "windows-874",                         Kind::SingleByte, &Cp874},   // TIS-620 with Windows' additions
+    {932,    "windows-31j shift_jis sjis ms932",    Kind::DoubleByte, &Cp932},   // Microsoft's Shift_JIS
+    {936,    "windows-936 gbk gb2312 ms936",        Kind::DoubleByte, &Cp936},   // GBK with the euro sign at 0x80
+    {949,    "windows-949 uhc euc-kr ms949",        Kind::DoubleByte, &Cp949},   // UHC: EUC-KR plus 8822 syllables
+    {950,    "windows-950 big5 ms950",              Kind::DoubleByte, &Cp950},   // Big5 with the euro sign and ETEN
+    {1250,   "windows-1250",                        Kind::SingleByte, &Cp1250},
+    {1251,   "windows-1251",                        Kind::SingleByte, &Cp1251},
+    {1252,   "windows-1252",                        Kind::SingleByte, &Cp1252},
+    {1253,   "windows-1253",                        Kind::SingleByte, &Cp1253},
+    {1254,   "windows-1254",                        Kind::SingleByte, &Cp1254},
+    {1255,   "windows-1255",                        Kind::SingleByte, &Cp1255},
+    {1256,   "windows-1256",                        Kind::SingleByte, &Cp1256},
+    {1257,   "windows-1257",                        Kind::SingleByte, &Cp1257},
+    {1258,   "windows-1258",                        Kind::SingleByte, &Cp1258},
+    {Utf8,   "utf-8 utf8",                          Kind::Unicode,    nullptr},
 };
 // clang-format on
 
@@ -78,23 +89,24 @@ std::optional<unsigned> ByName(std::string_view nameOrNumber) {
 }
 
 bool IsLeadByte(const PageFacts& page, unsigned char byte) {
-    return std::ranges::any_of(
-        page.leadBytes, [byte](const LeadBytes& range) { return byte >= range.first && byte <= range.last; });
+    return page.measured != nullptr &&
+           std::ranges::any_of(page.measured->leadBytes, [byte](const LeadByteRange& range) {
+               return byte >= range.first && byte <= range.last;
+           });
 }
 
 std::size_t ConvertibleFront(std::string_view ansi, unsigned codePage, std::size_t patience) {
     const PageFacts& page = PageOf(codePage);
     const auto bytes = reinterpret_cast<const unsigned char*>(ansi.data());
     const std::size_t size = ansi.size();
-    if (page.kind == Kind::SingleByte && !page.composes) return size;
+    if (page.kind == Kind::SingleByte) return size;
 
     // Before an ASCII byte that follows an ASCII byte: no code page reads an ASCII byte as part of
-    // a character that starts before it, and no accent is ASCII.
+    // a character that starts before it (an ASCII byte is never a lead byte).
     for (std::size_t i = size; i-- > 1;)
         if (IsAscii(bytes[i]) && IsAscii(bytes[i - 1])) return i;
     if (size <= patience) return 0;
 
-    if (page.composes) return size;
     if (page.kind == Kind::Unicode) {
         // Before the last byte that isn't a continuation byte, unless more than three continuation
         // bytes follow it: those past the third are read one by one anyway.

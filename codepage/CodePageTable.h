@@ -6,6 +6,8 @@
 #include <span>
 #include <string_view>
 
+#include "codepage/MeasuredPage.h"
+
 namespace CodePage {
 
 enum class Kind {
@@ -14,18 +16,12 @@ enum class Kind {
     Unicode,     // UTF-8: one to four bytes per character
 };
 
-struct LeadBytes {
-    unsigned char first, last;  // both included; first > last for an empty range
-};
-
 struct PageFacts {
     unsigned number;
-    const char* iconvName;  // glibc's converter that follows Windows' table most closely
     std::string_view
         names;  // what --code-page takes besides the number and "CPnnnn": lower case, blank-separated
     Kind kind;
-    LeadBytes leadBytes[2];  // DoubleByte pages only
-    bool composes;           // glibc's converter joins a letter and a following accent into one character
+    const MeasuredPage* measured;  // Windows' conversions, lead bytes included; null for UTF-8 (by code)
 };
 
 // The whole table, in order of number.

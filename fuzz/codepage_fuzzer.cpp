@@ -15,9 +15,6 @@ using FuzzInput::Require;
 constexpr unsigned CodePages[] = {874,  932,  936,  949,  950,  1250, 1251,          1252,
                                   1253, 1254, 1255, 1256, 1257, 1258, CodePage::Utf8};
 
-// The pages whose reading joins a letter and a following accent into one character.
-bool Composes(unsigned codePage) { return codePage == 1255 || codePage == 1258; }
-
 bool IsHighSurrogate(char16_t unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
 bool IsLowSurrogate(char16_t unit) { return unit >= 0xDC00 && unit <= 0xDFFF; }
 
@@ -29,35 +26,28 @@ bool IsWellFormed(std::u16string_view text) {
     return true;
 }
 
-std::u16string WithoutReplacements(std::u16string_view text) {
-    std::u16string kept;
-    for (const char16_t unit : text)
-        if (unit != u'\uFFFD') kept += unit;
-    return kept;
+// What a lone surrogate is written as: the page's default character "?", or U+FFFD in UTF-8.
+std::string LoneSurrogateBytes(unsigned codePage) {
+    return codePage == CodePage::Utf8 ? "\xEF\xBF\xBD" : "?";
 }
 
-std::size_t LastByteBelow0x40(std::string_view bytes) {
-    for (std::size_t i = bytes.size(); i-- > 0;)
-        if (static_cast<unsigned char>(bytes[i]) < 0x40) return i;
-    return std::string_view::npos;
-}
-
-// Bytes below 0x40 are never the second or later byte of a character in these code pages, so such
-// a byte ends whatever came before it and is read on its own.
+// A NUL byte is never part of a character, not even after a lead byte, so it reads as U+0000 on its
+// own and what is on either side of it reads as if it stood alone.
 void CheckFromAnsi(std::string_view bytes, unsigned codePage) {
     const std::u16string text = CodePage::FromAnsi(bytes, codePage);
     Require(IsWellFormed(text), "FromAnsi gave a lone surrogate");
+    Require(text.size() <= bytes.size(), "FromAnsi gave more characters than bytes");
 
-    const std::size_t cut = LastByteBelow0x40(bytes);
+    const std::size_t cut = bytes.rfind('\0');
     if (cut == std::string_view::npos) return;
-    const std::u16string pieces = CodePage::FromAnsi(bytes.substr(0, cut), codePage) +
-                                  static_cast<char16_t>(bytes[cut]) +
+    const std::u16string pieces = CodePage::FromAnsi(bytes.substr(0, cut), codePage) + u'\0' +
                                   CodePage::FromAnsi(bytes.substr(cut + 1), codePage);
-    Require(text == pieces, "a byte below 0x40 did not read as itself, apart from what surrounds it");
+    Require(text == pieces, "a NUL byte did not read as U+0000, apart from what surrounds it");
 }
 
-// Every character is written on its own: a character the code page lacks and each lone surrogate as
-// one "?", NUL as a zero byte, and nothing carries over from one character to the next.
+// Every UTF-16 unit is written on its own (UTF-8 alone joins a surrogate pair): a character the page
+// lacks as a similar one or the default character, each lone surrogate as the default character, NUL
+// as a zero byte, and nothing carries over from one unit to the next.
 void CheckToAnsi(std::u16string_view text, std::size_t cut, unsigned codePage) {
     if (cut > 0 && cut < text.size() && IsHighSurrogate(text[cut - 1]) && IsLowSurrogate(text[cut])) ++cut;
     const std::u16string_view head = text.substr(0, cut), tail = text.substr(cut);
@@ -69,24 +59,18 @@ void CheckToAnsi(std::u16string_view text, std::size_t cut, unsigned codePage) {
     // A high surrogate before NUL and a low one after it are both lone, whatever surrounds them.
     const std::u16string loneAndNul =
         std::u16string(head) + char16_t{0xD800} + u'\0' + char16_t{0xDC00} + std::u16string(tail);
-    Require(CodePage::ToAnsi(loneAndNul, codePage) == headBytes + std::string("?\0?", 3) + tailBytes,
-            "a lone surrogate or NUL was not written as \"?\" or a zero byte");
+    const std::string lone = LoneSurrogateBytes(codePage);
+    Require(
+        CodePage::ToAnsi(loneAndNul, codePage) == headBytes + lone + std::string(1, '\0') + lone + tailBytes,
+        "a lone surrogate or NUL was not written as the default character or a zero byte");
 }
 
-// What FromAnsi reads, less its replacement characters, is written back to bytes that read as the
-// same text. Where the code page composes, dropping a replacement can bring a letter next to an
-// accent that was read on its own, which the second reading joins into one character: there the
-// text must come back unchanged from its second round trip instead.
+// Whatever bytes read as, default characters and U+FFFD included, is written as bytes that read as
+// the same text again.
 void CheckRoundTrip(std::string_view bytes, unsigned codePage) {
-    const std::u16string characters = WithoutReplacements(CodePage::FromAnsi(bytes, codePage));
-    const std::u16string once = CodePage::FromAnsi(CodePage::ToAnsi(characters, codePage), codePage);
-    if (!Composes(codePage)) {
-        Require(once == characters, "characters of the code page did not survive a round trip");
-        return;
-    }
-    Require(once.find(u'\uFFFD') == std::u16string::npos, "a round trip gave a replacement character");
-    const std::u16string twice = CodePage::FromAnsi(CodePage::ToAnsi(once, codePage), codePage);
-    Require(twice == once, "characters of the code page changed on a second round trip");
+    const std::u16string text = CodePage::FromAnsi(bytes, codePage);
+    Require(CodePage::FromAnsi(CodePage::ToAnsi(text, codePage), codePage) == text,
+            "what the bytes read as did not survive a round trip");
 }
 
 }  // namespace

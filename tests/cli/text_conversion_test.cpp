@@ -96,9 +96,14 @@ TEST_F(PieceByPiece, TerminalTextToAnsiAndBack) {
                 Alphabets::RandomText(random, alphabet.letters + u"中€😀", Below(400), true);
             // UTF-8 as the terminal has it, now and then with bytes that aren't UTF-8.
             std::string utf8 = CodePage::ToAnsi(text, CodePage::Utf8);
-            if (round % 3 == 2) utf8.insert(Below(utf8.size() + 1), "\xE4\xB8 \xFF");
-            const std::u16string read =
-                CodePage::FromAnsi(utf8, CodePage::Utf8);  // bad bytes: one U+FFFD each
+            // (A lead byte on its own and a byte no sequence starts with, between characters: the
+            // terminal reading and Windows' UTF-8 both give one U+FFFD for each.)
+            if (round % 3 == 2) {
+                std::size_t at = Below(utf8.size() + 1);
+                while (at < utf8.size() && (utf8[at] & 0xC0) == 0x80) ++at;
+                utf8.insert(at, "\xE4 \xFF");
+            }
+            const std::u16string read = CodePage::FromAnsi(utf8, CodePage::Utf8);
 
             const std::string expected = CodePage::ToAnsi(WithCrLf(read), alphabet.codePage);
             const auto toAnsi = TextToAnsi("UTF-8", alphabet.codePage, true);  // lossy: no refusals

@@ -1,5 +1,7 @@
-// Conversions between UTF-16 text and ANSI text. The known byte values are those of Microsoft's code
-// page tables (as unicode.org publishes them, and as Python's codecs have them), checked with iconv.
+// Conversions between UTF-16 text and ANSI text, as Windows converts them. The known values are what
+// Windows' own conversions give (MultiByteToWideChar and WideCharToMultiByte, no flags, no default
+// character; measured under Wine, whose tables are Microsoft's, best fit included). The same tests run
+// on Windows, under Wine in CI, against the system's conversions.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -59,7 +61,7 @@ TEST_P(KnownAnswers, ConvertBothWays) {
 // clang-format off
 const KnownCase KnownCases[] = {
     {936, u"中文", "D6D0CEC4"},
-    {936, u"€", "80"},  // Windows' GBK; plain GBK has no euro sign
+    {936, u"€", "80"},                         // Windows' GBK; plain GBK has no euro sign
     {936, u"请输入需要加密的文本内容...\r\n",  // the content box's prompt line
      "C7EBCAE4C8EBD0E8D2AABCD3C3DCB5C4CEC4B1BEC4DAC8DD2E2E2E0D0A"},
     {950, u"中文", "A4A4A4E5"},
@@ -79,9 +81,17 @@ const KnownCase KnownCases[] = {
     {1257, u"ą", "E0"},
     {1258, u"ơ₫", "F5FE"},
     {CodePage::Utf8, u"中😀", "E4B8ADF09F9880"},
-    // Line breaks and NUL characters pass unchanged through the converter, not only the ASCII shortcut
+    // Line breaks and NUL characters pass unchanged
     {936, u"中\r\n\0文"s, "D6D00D0A00CEC4"},
     {1252, u"\0é\r\n"s, "00E90D0A"},
+    // Bytes beyond Microsoft's published tables read as the private-use or C1 characters that Windows'
+    // tables give them, and those are written back as the same bytes
+    {874, u"\uF8C1", "DB"},
+    {936, u"\uE000", "AAA1"},
+    {950, u"\uF141", "8555"},
+    {1253, u"\uF8F9", "AA"},
+    {1252, u"\u0081", "81"},
+    {1258, u"a\u0300", "61CC"},  // no composing: a letter and a combining accent stay two characters
 };
 // clang-format on
 
@@ -101,22 +111,44 @@ std::ostream& operator<<(std::ostream& out, const UnmappableCase& c) {
 
 class Unmappable : public testing::TestWithParam<UnmappableCase> {};
 
-TEST_P(Unmappable, BecomesOneQuestionMarkPerCharacter) {
+TEST_P(Unmappable, BecomesASimilarCharacterOrTheDefaultCharacter) {
     EXPECT_EQ(ToHex(ToAnsi(GetParam().text, GetParam().codePage)), GetParam().bytes);
 }
 
 // clang-format off
 const UnmappableCase UnmappableCases[] = {
     {1252, u"中", "3F"},
-    {1251, u"é中Ж", "3F3FC6"},
     {932, u"한", "3F"},
-    {1252, u"a😀b", "613F62"},  // a surrogate pair is one character
-    {936, u"中😀文", "D6D03FCEC4"},
-    {1252, u"a\xD800" u"b", "613F62"},  // lone high surrogate
-    {1252, u"a\xDC00" u"b", "613F62"},  // lone low surrogate
-    {1252, u"a\xD83D", "613F"},         // pair cut off at the end
-    {1252, u"\xDE00\xD83D", "3F3F"},    // low before high: two lone surrogates
-    {CodePage::Utf8, u"\xD800" u"中", "3FE4B8AD"},
+    // Best fit: a similar character of the code page
+    {1250, u"Ā", "41"},
+    {1252, u"Łő∞", "4C6F38"},
+    {1251, u"é中Ж", "653FC6"},
+    {1252, u"ＡＢｃ", "414263"},  // fullwidth ASCII
+    {936, u"¢£", "A1E9A1EA"},
+    {932, u"é", "65"},
+    {949, u"é", "65"},
+    {950, u"é", "65"},
+    // No similar character: the default character, where other converters map
+    {932, u"\u301C\u2014\u2212\u2016\u203E", "3F3F3F3F3F"},
+    {1255, u"\uFB2A\uFB4F", "3F3F"},  // presentation forms
+    {1258, u"ế", "3F"},               // precomposed: not written as letter + accent
+    // Each UTF-16 unit on its own: a character beyond the BMP is two default characters
+    {1252, u"a😀b", "613F3F62"},
+    {936, u"中😀文", "D6D03F3FCEC4"},
+    {1252,
+     u"a\xD800"
+     u"b",
+     "613F62"},  // lone high surrogate
+    {1252,
+     u"a\xDC00"
+     u"b",
+     "613F62"},                       // lone low surrogate
+    {1252, u"a\xD83D", "613F"},       // pair cut off at the end
+    {1252, u"\xDE00\xD83D", "3F3F"},  // low before high: two lone surrogates
+    {CodePage::Utf8,
+     u"\xD800"
+     u"中",
+     "EFBFBDE4B8AD"},  // UTF-8: a lone surrogate is U+FFFD
 };
 // clang-format on
 
@@ -136,29 +168,43 @@ std::ostream& operator<<(std::ostream& out, const UnreadableCase& c) {
 
 class Unreadable : public testing::TestWithParam<UnreadableCase> {};
 
-TEST_P(Unreadable, BecomesOneReplacementCharacterPerByte) {
-    EXPECT_EQ(FromAnsi(FromHex(GetParam().bytes), GetParam().codePage), GetParam().text);
+TEST_P(Unreadable, ReadsAsWindowsReadsIt) {
+    EXPECT_EQ(CodePoints(FromAnsi(FromHex(GetParam().bytes), GetParam().codePage)),
+              CodePoints(GetParam().text));
 }
 
 // clang-format off
 const UnreadableCase UnreadableCases[] = {
-    {936, "81", u"\uFFFD"},    // lead byte cut off at the end
-    {936, "4181", u"A\uFFFD"},
-    {936, "8120", u"\uFFFD "},  // the ASCII byte after a bad lead byte stays
-    {936, "D6D0FFCEC4", u"中\uFFFD文"},
-    {932, "A0", u"\uFFFD"},
-    {950, "FF", u"\uFFFD"},
-    {949, "A2E8", u"\uFFFD"},  // glibc's UHC stops only after this bad pair
-    {949, "41A2E842", u"A\uFFFDB"},
-    {949, "A2E8A2E8", u"\uFFFD\uFFFD"},
-    {949, "A2E881", u"\uFFFD\uFFFD"},  // a bad byte right after the bad pair counts too
-    {949, "A2E8FF41", u"\uFFFD\uFFFDA"},
-    {1252, "418142", u"A\uFFFDB"},  // a hole in Windows' table
-    {1258, "6181", u"a\uFFFD"},     // the letter held back for an accent comes first
-    {1255, "E081", u"א\uFFFD"},
-    {CodePage::Utf8, "E4B841", u"\uFFFD\uFFFDA"},       // cut-off sequence: one per byte
-    {CodePage::Utf8, "C080", u"\uFFFD\uFFFD"},          // overlong form
-    {CodePage::Utf8, "EDA080", u"\uFFFD\uFFFD\uFFFD"},  // encoded surrogate
+    // A lead byte on its own: the page's default character
+    {936, "81", u"?"},
+    {936, "4181", u"A?"},
+    {932, "81", u"\u30FB"},
+    {932, "8141", u"\u3001"},  // (a valid pair, for contrast)
+    // A lead byte takes the next byte with it, ASCII included, but not NUL
+    {936, "8120", u"?"},
+    {936, "81203F", u"??"},
+    {936, "8100", u"?\0"s},
+    {932, "817F", u"\u30FB"},
+    {932, "81FF41", u"\u30FBA"},
+    {949, "A2E8", u"?"},
+    {949, "41A2E842", u"A?B"},
+    {949, "A2E8A2E8", u"??"},
+    {950, "A3FF", u"?"},
+    // Bytes that are no lead byte read as the page's table has them
+    {936, "D6D0FFCEC4", u"中\uF8F5文"},
+    {932, "A0", u"\uF8F0"},
+    {950, "FF", u"\uF8F8"},
+    {1252, "418142", u"A\u0081B"},
+    {1258, "6181", u"a\u0081"},
+    {1255, "E081", u"א\u0081"},
+    // UTF-8: one U+FFFD for each broken sequence, which takes its second byte even where that rules it out
+    {CodePage::Utf8, "E4B841", u"\uFFFDA"},
+    {CodePage::Utf8, "E4B8", u"\uFFFD"},
+    {CodePage::Utf8, "C080", u"\uFFFD\uFFFD"},            // C0 starts no sequence
+    {CodePage::Utf8, "E0804142", u"\uFFFDAB"},            // overlong
+    {CodePage::Utf8, "EDA080", u"\uFFFD\uFFFD"},          // encoded surrogate
+    {CodePage::Utf8, "F4908080", u"\uFFFD\uFFFD\uFFFD"},  // beyond U+10FFFF
+    {CodePage::Utf8, "F09F984142", u"\uFFFDAB"},
 };
 // clang-format on
 
@@ -168,38 +214,44 @@ INSTANTIATE_TEST_SUITE_P(Table, Unreadable, testing::ValuesIn(UnreadableCases));
 
 struct ByteTableCase {
     unsigned codePage;
-    const char* undefinedBytes;  // hex: the holes of Microsoft's table
+    const char* undefinedBytes;  // hex: the holes of Microsoft's published table
 };
 
 std::ostream& operator<<(std::ostream& out, const ByteTableCase& c) { return out << c.codePage; }
 
 class SingleByteTables : public testing::TestWithParam<ByteTableCase> {};
 
-TEST_P(SingleByteTables, EveryDefinedByteRoundTripsAndEveryHoleReadsAsReplacement) {
+// Windows' tables give every byte a character, the holes a C1 control (the byte's own value) or a
+// private-use character, and write each of them back as that byte.
+TEST_P(SingleByteTables, EveryByteRoundTripsAndEveryHoleReadsAsC1OrPrivateUse) {
     const unsigned codePage = GetParam().codePage;
     const std::string undefined = FromHex(GetParam().undefinedBytes);
     for (int value = 0; value < 256; ++value) {
         const std::string byte(1, static_cast<char>(value));
         const std::u16string text = FromAnsi(byte, codePage);
-        if (undefined.find(byte) != std::string::npos) {
-            EXPECT_EQ(text, u"\uFFFD") << "code page " << codePage << ", byte " << ToHex(byte);
-        } else {
-            ASSERT_EQ(text.size(), 1u) << "code page " << codePage << ", byte " << ToHex(byte);
-            EXPECT_NE(text, u"\uFFFD") << "code page " << codePage << ", byte " << ToHex(byte);
-            EXPECT_EQ(ToAnsi(text, codePage), byte) << "code page " << codePage << ", byte " << ToHex(byte);
-        }
+        ASSERT_EQ(text.size(), 1u) << "code page " << codePage << ", byte " << ToHex(byte);
+        EXPECT_EQ(ToAnsi(text, codePage), byte) << "code page " << codePage << ", byte " << ToHex(byte);
+        const bool c1 = value >= 0x80 && value < 0xA0 && text[0] == value;
+        const bool c1OrPrivateUse = c1 || (text[0] >= 0xE000 && text[0] <= 0xF8FF);
+        const bool hole = undefined.find(byte) != std::string::npos;
+        EXPECT_EQ(hole, c1OrPrivateUse) << "code page " << codePage << ", byte " << ToHex(byte);
     }
 }
 
 // clang-format off
 const ByteTableCase ByteTableCases[] = {
-    {874, "8182838486878889" "8A8B8C8D8E8F9098" "999A9B9C9D9E9F" "DBDCDDDE" "FCFDFEFF"},
+    {874,
+     "8182838486878889"
+     "8A8B8C8D8E8F9098"
+     "999A9B9C9D9E9F"
+     "DBDCDDDE"
+     "FCFDFEFF"},
     {1250, "8183889098"},
     {1251, "98"},
     {1252, "818D8F909D"},
     {1253, "81888A8C8D8E8F90989A9C9D9E9FAAD2FF"},
     {1254, "818D8E8F909D9E"},
-    {1255, "818A8C8D8E8F909A9C9D9E9FCAD9DADBDCDDDEDFFBFCFF"},
+    {1255, "818A8C8D8E8F909A9C9D9E9FD9DADBDCDDDEDFFBFCFF"},
     {1256, ""},
     {1257, "8183888A8C90989A9C9FA1A5"},
     {1258, "818A8D8E8F909A9D9E"},
@@ -252,9 +304,8 @@ TEST_P(EveryCodePage, AsciiIsItsOwnBytes) {
     EXPECT_EQ(FromAnsi(AllAsciiBytes(), GetParam()), AllAsciiText());
 }
 
-// The ASCII shortcut bypasses the converter; with a non-ASCII character after it, the converter must
-// give the same ASCII.
-TEST_P(EveryCodePage, ConverterAgreesWithTheAsciiShortcut) {
+// ASCII stays itself beside characters and bytes that aren't ASCII.
+TEST_P(EveryCodePage, AsciiStaysItselfBesideOtherCharacters) {
     const std::string bytes = ToAnsi(AllAsciiText() + u"😀", GetParam());
     EXPECT_EQ(bytes.substr(0, 128), AllAsciiBytes());
     EXPECT_GT(bytes.size(), 128u);
@@ -282,7 +333,7 @@ TEST_P(UnknownCodePage, IsRejectedEvenForAsciiAndEmptyText) {
 
 INSTANTIATE_TEST_SUITE_P(Numbers, UnknownCodePage, testing::Values(0u, 1234u, 1249u, 1259u, 65002u));
 
-// --- Long texts: the output outgrows its first guess, and many replacements ---
+// --- Long texts: the output outgrows its first guess, and many default characters ---
 
 TEST(LongTexts, ThreeByteUtf8CharactersBothWays) {
     const std::u16string text(300000, u'中');
@@ -292,13 +343,15 @@ TEST(LongTexts, ThreeByteUtf8CharactersBothWays) {
     EXPECT_TRUE(FromAnsi(bytes, CodePage::Utf8) == text);
 }
 
-TEST(LongTexts, ManyReplacements) {
+TEST(LongTexts, ManyDefaultCharacters) {
     std::u16string text;
     for (int i = 0; i < 100000; ++i) text += u"😀é";
     std::string expected;
-    for (int i = 0; i < 100000; ++i) expected += "?\xE9";
+    for (int i = 0; i < 100000; ++i) expected += "??\xE9";
     EXPECT_TRUE(ToAnsi(text, 1252) == expected);
-    EXPECT_TRUE(FromAnsi(std::string(100000, '\x81'), 1252) == std::u16string(100000, u'\uFFFD'));
+    std::string badPairs;
+    for (int i = 0; i < 100000; ++i) badPairs += "\x81\x7F";
+    EXPECT_TRUE(FromAnsi(badPairs, 932) == std::u16string(100000, u'\u30FB'));
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
 // Where a text may be cut for piecewise conversion: converting the pieces must give what converting
-// the whole text at once gives, so no character or accent pair may be split.
+// the whole text at once gives, so no character may be split.
 #include <gtest/gtest.h>
 
 #include <random>
@@ -59,7 +59,6 @@ TEST_F(CutPoint, AnsiCutsWhereNoCharacterIsSplit) {
 TEST_F(CutPoint, AnsiCutsByLeadBytesInLongStretchesWithoutAscii) {
     SCOPED_TRACE(testing::Message() << "seed " << Seed);
     for (const Alphabet& alphabet : Alphabets::All) {
-        if (alphabet.codePage == 1255 || alphabet.codePage == 1258) continue;  // accents need ASCII to cut at
         SCOPED_TRACE(testing::Message() << "code page " << alphabet.codePage);
         for (int round = 0; round < 100; ++round) {
             const std::string ansi =

@@ -1,6 +1,10 @@
 // Which code page stands in for the system's ANSI code page: Windows' ANSI code page of the locale
 // named by the locale variables. The expected values are the ANSI code pages that Windows gives each
 // language.
+#ifdef _WIN32
+#include <windows.h>
+#endif
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -99,6 +103,13 @@ const EnvironmentCase EnvironmentCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Table, ForEnvironmentCases, testing::ValuesIn(EnvironmentCases));
 
+#ifdef _WIN32
+TEST(ActiveCodePage, IsTheSystemsAnsiCodePage) {
+    EXPECT_EQ(CodePage::Active(), GetACP());
+    EXPECT_EQ(CodePage::ActiveReason(), "Windows ANSI code page");
+    EXPECT_EQ(CodePage::ToAnsi(u"OK"), "OK");
+}
+#else
 TEST(ActiveCodePage, IsTheChoiceOfThisRunsEnvironment) {
     const CodePage::Choice expected =
         ForEnvironment(std::getenv("LC_ALL"), std::getenv("LC_CTYPE"), std::getenv("LANG"));
@@ -106,5 +117,6 @@ TEST(ActiveCodePage, IsTheChoiceOfThisRunsEnvironment) {
     EXPECT_EQ(CodePage::ActiveReason(), expected.reason);
     EXPECT_EQ(CodePage::ToAnsi(u"OK"), "OK");  // the default code page is one the conversions take
 }
+#endif
 
 }  // namespace

@@ -35,4 +35,18 @@ TEST(PageTable, EveryPageConvertsAndEveryLeadByteIsNonAscii) {
     EXPECT_THROW(CodePage::PageOf(437), std::invalid_argument);
 }
 
+// The measured data belongs to its row: the same number, lead bytes exactly on the double-byte pages,
+// and only UTF-8 converted by code.
+TEST(PageTable, MeasuredDataMatchesItsRow) {
+    for (const CodePage::PageFacts& page : CodePage::AllPages()) {
+        SCOPED_TRACE(testing::Message() << "code page " << page.number);
+        ASSERT_EQ(page.measured == nullptr, page.kind == CodePage::Kind::Unicode);
+        if (page.measured == nullptr) continue;
+        EXPECT_EQ(page.measured->number, page.number);
+        EXPECT_EQ(page.measured->leadBytes.empty(), page.kind == CodePage::Kind::SingleByte);
+        for (std::size_t i = 1; i < page.measured->writtenOtherwise.size(); ++i)
+            EXPECT_LT(page.measured->writtenOtherwise[i - 1].unit, page.measured->writtenOtherwise[i].unit);
+    }
+}
+
 }  // namespace

@@ -1,0 +1,12 @@
+#!/usr/bin/env bash
+# Measures Windows' own conversions under Wine and writes codepage/tables/cp*.inc from them.
+# Needs what scripts/install-deps.sh --with-windows installs (mingw-w64, Wine, python3).
+set -euo pipefail
+cd "$(dirname "$0")/../.."
+
+work=build/generator
+mkdir -p "$work/measured"
+x86_64-w64-mingw32-g++-posix -std=c++20 -O2 -static -o "$work/measure.exe" codepage/generator/measure.cpp
+WINEPREFIX="$PWD/$work/wine-prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" \
+    wine "$work/measure.exe" "$work/measured"
+python3 codepage/generator/make-tables.py "$work/measured" codepage/tables

@@ -1,0 +1,16 @@
+#!/usr/bin/env bash
+# Windows as the reference: builds the code pages and the cipher with their tests for Windows
+# (mingw-w64, the windows preset) and runs them under Wine, among them the test that compares the
+# tables Linux converts with against Windows' own conversions. What it needs comes with
+# install-deps.sh --with-windows.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+scripts/install-deps.sh --with-windows
+[ -f build/windows/CMakeCache.txt ] || cmake --preset windows
+cmake --build --preset windows
+
+# Wine makes its prefix (a small Windows tree) at first start: once, before the tests run side by side.
+export WINEPREFIX="$PWD/build/windows/wine-prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+wineboot --init
+ctest --preset windows
