@@ -38,17 +38,4 @@ private:
     std::string bytes_;
 };
 
-// While one lives, memory given back through free() is wiped first, so that buffers
-// that other code fills with the key (the code-page conversions' own) leave no copy behind.
-// Takes effect where the program replaces free() to ask, as quorvel-cli does (WipingHeap.cpp).
-class WipingFreedMemory {
-public:
-    WipingFreedMemory() { active = true; }
-    ~WipingFreedMemory() { active = false; }
-    WipingFreedMemory(const WipingFreedMemory&) = delete;
-    WipingFreedMemory& operator=(const WipingFreedMemory&) = delete;
-
-    static inline bool active = false;  // one thread: the command line has no other
-};
-
 }  // namespace QuorvelCli

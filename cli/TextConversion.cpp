@@ -140,12 +140,17 @@ std::unique_ptr<Conversion> AnsiToText(unsigned codePage, const std::string& ter
 std::unique_ptr<Conversion> Unconverted() { return std::make_unique<Unchanged>(); }
 
 std::string KeyToAnsi(std::string_view key, const std::string& terminalEncoding, unsigned codePage) {
-    const WipingFreedMemory wiping;
     Recoder<char, char16_t> decoder(Iconv::Utf16Name(), terminalEncoding.c_str(), u'\uFFFD');
     std::u16string text;
     text.reserve(key.size() + 1);  // never grows, so that the wipe below reaches every copy
     decoder.Add(key, text);
     decoder.Finish(text);
+    // iconv keeps the buffers between its steps (UCS-4, say) until it closes, and the key passed
+    // through them: as many zero bytes as the key has pass through after it, over the same buffers.
+    std::u16string zeros;
+    zeros.reserve(key.size() + 1);
+    decoder.Add(std::string(key.size(), '\0'), zeros);
+    decoder.Finish(zeros);
     std::string ansi = CodePage::ToAnsi(text, codePage);
     try {
         CheckKey(text, ansi, codePage);

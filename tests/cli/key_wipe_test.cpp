@@ -1,7 +1,6 @@
 // No copy of the key stays in the heap once the key is converted and dropped: the program's own
-// buffers, the conversions' buffers and what iconv keeps between the steps of a conversion. Built
-// with quorvel-cli's own free() (WipingHeap.cpp); not under AddressSanitizer, which keeps free()
-// to itself.
+// buffers, the conversions' buffers and what iconv keeps between the steps of a conversion. Not
+// under AddressSanitizer, whose allocator keeps freed blocks aside as they were.
 #include <gtest/gtest.h>
 #include <string.h>
 
@@ -63,7 +62,7 @@ Needle NeedleOf(std::initializer_list<Unit> units) {
 
 TEST(KeyWipe, NoCopyOfTheKeyStaysInTheHeap) {
 #ifdef SANITIZED_BUILD
-    GTEST_SKIP() << "AddressSanitizer keeps free() to itself";
+    GTEST_SKIP() << "AddressSanitizer keeps freed blocks aside as they were";
 #endif
     // "Zq8Wx中文Kp3Lm9Rt" in each form a conversion on the way may hold.
     const Needle forms[] = {
