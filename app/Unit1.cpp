@@ -3,9 +3,11 @@
 #include <QFontMetrics>
 #include <QResizeEvent>
 #include <QScreen>
+#include <limits>
 #include <string>
 
 #include "TApplication.h"
+#include "WaitCursor.h"
 #include "WebLinks.h"
 #include "app/WebLinkSettings.h"
 #include "app/skin/TSkinData.h"
@@ -40,6 +42,7 @@ QRect Scaled(const QRect& r, double by) {
 TForm1::TForm1(QWidget* parent) : QWidget(parent) {
     setupUi(this);
     Edit_SoftVer->setText(QString::fromUtf8(QuorvelVersion::Text));  // read from this box wherever needed
+    Edit1->setMaxLength(std::numeric_limits<int>::max());            // a key of any length, not Qt's 32 767
     // Title bar with system menu, minimize and maximize boxes. On Windows the thin dialog border
     // keeps the edges from being dragged while maximizing still works.
     setWindowFlags(Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
@@ -128,6 +131,7 @@ void TForm1::FormCreate(QObject*) { setWindowTitle(windowTitle() + Edit_SoftVer-
 
 // Encrypt: the content box's text under the key, as hex text into the result box.
 void TForm1::Button1Click(QObject*) {
+    const WaitCursor waitCursor;
     Memo2->Clear();
     const std::string key = ToAnsi(Edit1->text());
     const std::string text = ToAnsi(Memo1->Text());
@@ -138,6 +142,7 @@ void TForm1::Button1Click(QObject*) {
 // Decrypt: the result box's hex text under the key, as text into the content box. Hex text that
 // can't be read leaves the content box empty.
 void TForm1::Button2Click(QObject*) {
+    const WaitCursor waitCursor;
     Memo1->Clear();
     const std::string key = ToAnsi(Edit1->text());
     const std::string hex = ToAnsi(Memo2->Text());
