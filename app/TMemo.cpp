@@ -1,9 +1,14 @@
 #include "TMemo.h"
 
+#include <QContextMenuEvent>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QMimeData>
+#include <QPlainTextDocumentLayout>
+#include <QScopedValueRollback>
 #include <QTextBlock>
 #include <QTextDocument>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -66,6 +71,82 @@ TMemo::TMemo(QWidget* parent) : QPlainTextEdit(parent) {
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     setTabChangesFocus(true);
+    document()->setParent(this);  // kept, not deleted, when a replacement takes its place
+    WatchEdits(document());
+}
+
+// An edit of the text, not Ctrl+Z or Ctrl+Y, ends what can be redone.
+void TMemo::WatchEdits(QTextDocument* watched) {
+    connect(watched, &QTextDocument::contentsChanged, this, [this] {
+        if (!undoing_) DropRedo();
+    });
+}
+
+// A document of the box's own kind and settings, empty.
+QTextDocument* TMemo::NewDocument() {
+    auto* fresh = new QTextDocument(this);
+    fresh->setDocumentLayout(new QPlainTextDocumentLayout(fresh));
+    fresh->setDefaultFont(document()->defaultFont());
+    fresh->setDefaultTextOption(document()->defaultTextOption());
+    fresh->setDocumentMargin(document()->documentMargin());
+    WatchEdits(fresh);
+    return fresh;
+}
+
+// Shows the box's new document and keeps the one it replaces for Ctrl+Z, within the budget.
+void TMemo::Replace(QTextDocument* shown) {
+    QTextDocument* previous = document();
+    replaced_.push_back(previous);
+    setDocument(shown);
+    previous->clearUndoRedoStacks(QTextDocument::RedoStack);  // going forward from it leads here now
+    DropRedo();
+    qsizetype held = HistoryBytes();
+    while (replaced_.size() > 1 && held > historyBudget_) {
+        held -= replaced_.front()->characterCount() * qsizetype(sizeof(QChar));
+        delete replaced_.front();
+        replaced_.erase(replaced_.begin());
+    }
+}
+
+void TMemo::DropRedo() {
+    for (QTextDocument* document : undone_) delete document;
+    undone_.clear();
+}
+
+void TMemo::SetHistoryBudget(qsizetype bytes) { historyBudget_ = bytes; }
+
+qsizetype TMemo::HistoryBytes() const {
+    qsizetype bytes = 0;
+    for (const QTextDocument* document : replaced_)
+        bytes += document->characterCount() * qsizetype(sizeof(QChar));
+    return bytes;
+}
+
+void TMemo::undo() {
+    if (isReadOnly()) return;
+    if (document()->isUndoAvailable() || replaced_.empty()) {
+        const QScopedValueRollback<bool> undoing(undoing_, true);
+        QPlainTextEdit::undo();
+        return;
+    }
+    undone_.push_back(document());
+    setDocument(replaced_.back());
+    replaced_.pop_back();
+    moveCursor(QTextCursor::End);
+    justCleared_ = false;
+}
+
+void TMemo::redo() {
+    if (isReadOnly()) return;
+    if (document()->isRedoAvailable() || undone_.empty()) {
+        const QScopedValueRollback<bool> undoing(undoing_, true);
+        QPlainTextEdit::redo();
+        return;
+    }
+    replaced_.push_back(document());
+    setDocument(undone_.back());
+    undone_.pop_back();
+    moveCursor(QTextCursor::End);
 }
 
 QString TMemo::Text() const {
@@ -88,26 +169,27 @@ QString TMemo::TextBetween(int from, int to, const QString& lineBreak) const {
 }
 
 void TMemo::SetText(const QString& text) {
-    QTextCursor cursor(document());
-    if (justCleared_ && document()->isEmpty())
-        cursor.joinPreviousEditBlock();
-    else
-        cursor.beginEditBlock();
-    justCleared_ = false;
-    cursor.select(QTextCursor::Document);
-    cursor.removeSelectedText();
-    cursor.setBlockFormat(LineFormat(false));
+    // Filled before it is shown and without an edit history of its own: the text is held once.
+    std::unique_ptr<QTextDocument> filled(NewDocument());
+    filled->setUndoRedoEnabled(false);
+    QTextCursor cursor(filled.get());
+    cursor.beginEditBlock();
     InsertFolded(cursor, text);
     cursor.endEditBlock();
+    filled->setUndoRedoEnabled(true);
+
+    QTextDocument* cleared = document();
+    if (justCleared_ && cleared->isEmpty() && !cleared->isUndoAvailable()) {
+        setDocument(filled.release());  // one step with the clearing: the empty document goes
+        delete cleared;
+    } else {
+        Replace(filled.release());
+    }
+    justCleared_ = false;
 }
 
 void TMemo::Clear() {
-    QTextCursor cursor(document());
-    cursor.beginEditBlock();
-    cursor.select(QTextCursor::Document);
-    cursor.removeSelectedText();
-    cursor.setBlockFormat(LineFormat(false));
-    cursor.endEditBlock();
+    Replace(NewDocument());
     justCleared_ = true;
 }
 
@@ -122,7 +204,7 @@ void TMemo::InsertFolded(QTextCursor& cursor, const QString& text) {
 
     QTextCursor marker(cursor);
     auto mark = [&](int number, bool continues) {
-        marker.setPosition(document()->findBlockByNumber(firstNumber + number).position());
+        marker.setPosition(cursor.document()->findBlockByNumber(firstNumber + number).position());
         marker.setBlockFormat(LineFormat(continues));
     };
     if (firstContinues) {
@@ -138,6 +220,13 @@ void TMemo::InsertFolded(QTextCursor& cursor, const QString& text) {
 }
 
 void TMemo::keyPressEvent(QKeyEvent* event) {
+    if (event->matches(QKeySequence::Undo) || event->matches(QKeySequence::Redo)) {
+        if (event->matches(QKeySequence::Undo))
+            undo();
+        else
+            redo();
+        return;
+    }
     // Enter, with or without Shift, starts a new line of its own, never a continuation.
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
         if (isReadOnly()) return;
@@ -187,4 +276,18 @@ void TMemo::insertFromMimeData(const QMimeData* source) {
     cursor.endEditBlock();
     setTextCursor(cursor);
     ensureCursorVisible();
+}
+
+// Qt's own menu, its Undo and Redo going through this box's undo() and redo().
+void TMemo::contextMenuEvent(QContextMenuEvent* event) {
+    const std::unique_ptr<QMenu> menu(createStandardContextMenu(event->pos()));
+    for (QAction* action : menu->actions()) {
+        const bool isUndo = action->objectName() == QLatin1String("edit-undo");
+        if (!isUndo && action->objectName() != QLatin1String("edit-redo")) continue;
+        disconnect(action, &QAction::triggered, nullptr, nullptr);
+        connect(action, &QAction::triggered, this, isUndo ? &TMemo::undo : &TMemo::redo);
+        action->setEnabled(isUndo ? document()->isUndoAvailable() || !replaced_.empty()
+                                  : document()->isRedoAvailable() || !undone_.empty());
+    }
+    menu->exec(event->globalPos());
 }

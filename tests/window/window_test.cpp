@@ -10,7 +10,6 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
-#include <QTextDocument>
 #include <QTimer>
 #include <QUrl>
 #include <memory>
@@ -314,8 +313,8 @@ private slots:
         QFETCH(QString, button);
         QFETCH(QString, written);
         QList<Qt::CursorShape> seen;
-        const QTextDocument* document = Control<TMemo>(written.toLatin1().constData())->document();
-        const auto watch = connect(document, &QTextDocument::contentsChanged, [&] { seen << CursorShape(); });
+        TMemo* box = Control<TMemo>(written.toLatin1().constData());
+        const auto watch = connect(box, &QPlainTextEdit::textChanged, [&] { seen << CursorShape(); });
         Click(button.toLatin1().constData());
         disconnect(watch);
         QVERIFY(!seen.isEmpty());
