@@ -29,38 +29,59 @@ bool IsLineBreak(QChar c) {
     return c == u'\n' || c == u'\r' || c == QChar::ParagraphSeparator || c == u'\uFDD0' || c == u'\uFDD1';
 }
 
-// The text with every line longer than FoldLength cut into pieces by paragraph separators, and
-// the numbers (counted from the block the text starts in) of the blocks that continue a line.
-struct Folded {
-    QString text;
-    std::vector<int> continuations;
-};
-
-Folded Fold(const QString& text) {
-    Folded folded;
-    int block = 0, lineLength = 0, copiedUpTo = 0;
-    for (int i = 0; i < text.size(); ++i) {
+// Where the text is cut so that no line is longer than FoldLength: the places at which a piece
+// that continues a line begins.
+template <class View>  // QStringView or QLatin1StringView
+std::vector<qsizetype> FoldPoints(View text) {
+    std::vector<qsizetype> folds;
+    qsizetype lineLength = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
         const QChar c = text[i];
         if (IsLineBreak(c)) {
             if (c == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n') ++i;  // CR LF: one break
-            ++block;
             lineLength = 0;
             continue;
         }
         if (lineLength >= TMemo::FoldLength && !c.isLowSurrogate()) {
-            folded.text.append(QStringView(text).mid(copiedUpTo, i - copiedUpTo))
-                .append(QChar::ParagraphSeparator);
-            copiedUpTo = i;
-            folded.continuations.push_back(++block);
+            folds.push_back(i);
             lineLength = 0;
         }
         ++lineLength;
     }
-    if (copiedUpTo == 0)
-        folded.text = text;  // nothing folded: share the text, copy nothing
-    else
-        folded.text.append(QStringView(text).mid(copiedUpTo));
-    return folded;
+    return folds;
+}
+
+// Inserts lines at the cursor, straight from the caller's text (the document copies it once). The
+// blocks that their line breaks start take the format of the block they split off from, so when
+// that one continues a line, they are marked as lines of their own again.
+void InsertLines(QTextCursor& cursor, QStringView lines) {
+    const bool continues = Continues(cursor.block());
+    const int first = cursor.blockNumber();
+    cursor.insertText(QString::fromRawData(lines.data(), lines.size()));
+    if (!continues) return;
+    QTextCursor marker(cursor);
+    for (QTextBlock block = cursor.document()->findBlockByNumber(first + 1);
+         block.isValid() && block.blockNumber() <= cursor.blockNumber(); block = block.next()) {
+        marker.setPosition(block.position());
+        marker.setBlockFormat(LineFormat(false));
+    }
+}
+
+void InsertLines(QTextCursor& cursor, QLatin1StringView lines) {
+    InsertLines(cursor, QStringView(QString::fromLatin1(lines)));
+}
+
+// Inserts at the cursor, each line longer than FoldLength in pieces, each piece after the first
+// in a block that continues the line.
+template <class View>
+void InsertFolded(QTextCursor& cursor, View text) {
+    qsizetype from = 0;
+    for (const qsizetype fold : FoldPoints(text)) {
+        InsertLines(cursor, text.mid(from, fold - from));
+        cursor.insertBlock(LineFormat(true), cursor.charFormat());
+        from = fold;
+    }
+    InsertLines(cursor, text.mid(from));
 }
 
 }  // namespace
@@ -168,55 +189,36 @@ QString TMemo::TextBetween(int from, int to, const QString& lineBreak) const {
     return text;
 }
 
-void TMemo::SetText(const QString& text) {
-    // Filled before it is shown and without an edit history of its own: the text is held once.
-    std::unique_ptr<QTextDocument> filled(NewDocument());
-    filled->setUndoRedoEnabled(false);
-    QTextCursor cursor(filled.get());
-    cursor.beginEditBlock();
-    InsertFolded(cursor, text);
-    cursor.endEditBlock();
-    filled->setUndoRedoEnabled(true);
+void TMemo::SetText(const QString& text) { SetTextFrom(QStringView(text)); }
 
-    QTextDocument* cleared = document();
-    if (justCleared_ && cleared->isEmpty() && !cleared->isUndoAvailable()) {
-        setDocument(filled.release());  // one step with the clearing: the empty document goes
-        delete cleared;
-    } else {
-        Replace(filled.release());
-    }
+void TMemo::SetText(QStringView text) { SetTextFrom(text); }
+
+void TMemo::SetText(QLatin1StringView text) { SetTextFrom(text); }
+
+template <class View>
+void TMemo::SetTextFrom(View text) {
+    if (!justCleared_ || !document()->isEmpty() || document()->isUndoAvailable()) Clear();
     justCleared_ = false;
+    // The fresh document takes the text with no edit history of its own: the text is held once.
+    QTextDocument* shown = document();
+    shown->setUndoRedoEnabled(false);
+    QTextCursor cursor(shown);
+    cursor.beginEditBlock();
+    try {
+        InsertFolded(cursor, text);
+    } catch (...) {  // out of memory: nothing half set, the box stays empty
+        cursor.endEditBlock();
+        shown->clear();
+        shown->setUndoRedoEnabled(true);
+        throw;
+    }
+    cursor.endEditBlock();
+    shown->setUndoRedoEnabled(true);
 }
 
 void TMemo::Clear() {
     Replace(NewDocument());
     justCleared_ = true;
-}
-
-// Inserts at the cursor. New blocks take the format of the block they split off from, so when
-// that one continues a line, the line breaks of the text are marked as breaks again.
-void TMemo::InsertFolded(QTextCursor& cursor, const QString& text) {
-    const Folded folded = Fold(text);
-    const QTextBlock first = cursor.block();
-    const bool firstContinues = Continues(first);
-    const int firstNumber = first.blockNumber();
-    cursor.insertText(folded.text);
-
-    QTextCursor marker(cursor);
-    auto mark = [&](int number, bool continues) {
-        marker.setPosition(cursor.document()->findBlockByNumber(firstNumber + number).position());
-        marker.setBlockFormat(LineFormat(continues));
-    };
-    if (firstContinues) {
-        auto next = folded.continuations.begin();
-        for (int number = 1; number <= cursor.blockNumber() - firstNumber; ++number) {
-            const bool continues = next != folded.continuations.end() && *next == number;
-            if (continues) ++next;
-            mark(number, continues);
-        }
-    } else {
-        for (int number : folded.continuations) mark(number, true);
-    }
 }
 
 void TMemo::keyPressEvent(QKeyEvent* event) {
@@ -272,7 +274,7 @@ void TMemo::insertFromMimeData(const QMimeData* source) {
     QTextCursor cursor = textCursor();
     cursor.beginEditBlock();
     cursor.removeSelectedText();
-    InsertFolded(cursor, source->text());
+    InsertFolded(cursor, QStringView(source->text()));
     cursor.endEditBlock();
     setTextCursor(cursor);
     ensureCursorVisible();

@@ -30,6 +30,9 @@ public:
     // Replaces the whole text, split into lines at CR LF (a lone CR or LF breaks a line too), as
     // one step that Ctrl+Z undoes; right after Clear() it joins the clearing's undo step.
     void SetText(const QString& text);
+    void SetText(QStringView text);
+    // The same from Latin-1 text (hex), converted piece by piece, never as a whole UTF-16 copy.
+    void SetText(QLatin1StringView text);
     // Empties the box as a step that Ctrl+Z undoes.
     void Clear();
 
@@ -52,7 +55,8 @@ protected:
 
 private:
     QString TextBetween(int from, int to, const QString& lineBreak) const;
-    void InsertFolded(QTextCursor& cursor, const QString& text);
+    template <class View>
+    void SetTextFrom(View text);
     QTextDocument* NewDocument();
     void Replace(QTextDocument* shown);
     void DropRedo();

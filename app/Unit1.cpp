@@ -22,15 +22,11 @@ namespace {
 // Places and sizes of the design hold for a window font 13 pixels high.
 constexpr int DesignTextHeight = 13;
 
-// Box text (UTF-16) <-> ANSI text, in the code page in force for the whole run.
+// Box text (UTF-16) -> ANSI text, in the code page in force for the whole run (CodePage::FromAnsi
+// the other way).
 std::string ToAnsi(const QString& text) {
     return CodePage::ToAnsi(
         {reinterpret_cast<const char16_t*>(text.utf16()), static_cast<std::size_t>(text.size())});
-}
-
-QString FromAnsi(const std::string& bytes) {
-    const std::u16string text = CodePage::FromAnsi(bytes);
-    return QString(reinterpret_cast<const QChar*>(text.data()), static_cast<qsizetype>(text.size()));
 }
 
 QRect Scaled(const QRect& r, double by) {
@@ -136,7 +132,7 @@ void TForm1::Button1Click(QObject*) {
     const std::string key = ToAnsi(Edit1->text());
     const std::string text = ToAnsi(Memo1->Text());
     const std::string hex = Unit_Quorvel::EncryptToHex(text, key);
-    Memo2->SetText(QString::fromLatin1(hex));  // hex digits are ASCII, alike in every ANSI code page
+    Memo2->SetText(QLatin1StringView(hex));  // hex digits are ASCII, alike in every ANSI code page
 }
 
 // Decrypt: the result box's hex text under the key, as text into the content box. Hex text that
@@ -146,8 +142,8 @@ void TForm1::Button2Click(QObject*) {
     Memo1->Clear();
     const std::string key = ToAnsi(Edit1->text());
     const std::string hex = ToAnsi(Memo2->Text());
-    const std::string text = Unit_Quorvel::DecryptFromHex(hex, key);
-    Memo1->SetText(FromAnsi(text));
+    const std::u16string text = CodePage::FromAnsi(Unit_Quorvel::DecryptFromHex(hex, key));
+    Memo1->SetText(QStringView(text));
 }
 
 void TForm1::Button3Click(QObject*) { close(); }
