@@ -21,7 +21,7 @@ struct Expected {
 
 // clang-format off
 constexpr Expected Rows[] = {
-    {"zh_CN", "撤消", "全选", "确定"},  // Qt's Chinese has 撤消 for Undo (as Windows 7 had), not 撤销
+    {"zh_CN", "撤消", "全选", "确定"},  // Qt's Chinese spells Undo 撤消, the older form of 撤销
     {"C",     "Undo", "Select All", "OK"},
 };
 // clang-format on

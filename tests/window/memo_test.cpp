@@ -55,6 +55,15 @@ private slots:
         QCOMPARE(memo.Text(), read);
     }
 
+    void latin1TextReadsAsTheSameText() {
+        TMemo memo;
+        const QString text = LongLine(3 * TMemo::FoldLength + 7) + "\r\n\u00E9t\u00E9\nend";
+        const QByteArray latin1 = text.toLatin1();
+        memo.SetText(QLatin1StringView(latin1));
+        QCOMPARE(memo.Text(), LongLine(3 * TMemo::FoldLength + 7) + "\r\n\u00E9t\u00E9\r\nend");
+        QCOMPARE(memo.document()->blockCount(), 4 + 2);  // the long line in four pieces, then two lines
+    }
+
     void longLinesAreHeldInPieces() {
         TMemo memo;
         memo.SetText(LongLine(10 * TMemo::FoldLength));
