@@ -63,7 +63,7 @@ private:
     void WatchEdits(QTextDocument* watched);
 
     std::vector<QTextDocument*> replaced_;  // what Ctrl+Z goes back to, newest last
-    std::vector<QTextDocument*> undone_;    // what Ctrl+Y goes forward to, newest first undone last
+    std::vector<QTextDocument*> undone_;    // what Ctrl+Y goes forward to, the next one last
     qsizetype historyBudget_ = DefaultHistoryBudget;
     bool justCleared_ = false;
     bool undoing_ = false;  // the text changes by Ctrl+Z or Ctrl+Y, not by an edit
