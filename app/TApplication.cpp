@@ -1,10 +1,15 @@
 #include "TApplication.h"
 
+#include <QLocale>
 #include <QMessageBox>
 #include <exception>
 #include <new>
 
-TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) {}
+#include "PlatformTexts.h"
+
+TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) {
+    LoadPlatformTexts(*this, QLocale::system());
+}
 
 bool TApplication::notify(QObject* receiver, QEvent* event) {
     try {

@@ -1,5 +1,6 @@
 // TApplication — the application object: holds the application title apart from the window
 // caption, and turns an error that leaves an event handler into an error box, then goes on.
+// Qt's own texts follow the user's language from the start.
 #pragma once
 
 #include <QApplication>

@@ -1,9 +1,14 @@
 #include "TMemo.h"
 
+#include <QContextMenuEvent>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QMimeData>
+#include <QPlainTextDocumentLayout>
+#include <QScopedValueRollback>
 #include <QTextBlock>
 #include <QTextDocument>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -24,38 +29,59 @@ bool IsLineBreak(QChar c) {
     return c == u'\n' || c == u'\r' || c == QChar::ParagraphSeparator || c == u'\uFDD0' || c == u'\uFDD1';
 }
 
-// The text with every line longer than FoldLength cut into pieces by paragraph separators, and
-// the numbers (counted from the block the text starts in) of the blocks that continue a line.
-struct Folded {
-    QString text;
-    std::vector<int> continuations;
-};
-
-Folded Fold(const QString& text) {
-    Folded folded;
-    int block = 0, lineLength = 0, copiedUpTo = 0;
-    for (int i = 0; i < text.size(); ++i) {
+// Where the text is cut so that no line is longer than FoldLength: the places at which a piece
+// that continues a line begins.
+template <class View>  // QStringView or QLatin1StringView
+std::vector<qsizetype> FoldPoints(View text) {
+    std::vector<qsizetype> folds;
+    qsizetype lineLength = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
         const QChar c = text[i];
         if (IsLineBreak(c)) {
             if (c == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n') ++i;  // CR LF: one break
-            ++block;
             lineLength = 0;
             continue;
         }
         if (lineLength >= TMemo::FoldLength && !c.isLowSurrogate()) {
-            folded.text.append(QStringView(text).mid(copiedUpTo, i - copiedUpTo))
-                .append(QChar::ParagraphSeparator);
-            copiedUpTo = i;
-            folded.continuations.push_back(++block);
+            folds.push_back(i);
             lineLength = 0;
         }
         ++lineLength;
     }
-    if (copiedUpTo == 0)
-        folded.text = text;  // nothing folded: share the text, copy nothing
-    else
-        folded.text.append(QStringView(text).mid(copiedUpTo));
-    return folded;
+    return folds;
+}
+
+// Inserts lines at the cursor, straight from the caller's text (the document copies it once). The
+// blocks that their line breaks start take the format of the block they split off from, so when
+// that one continues a line, they are marked as lines of their own again.
+void InsertLines(QTextCursor& cursor, QStringView lines) {
+    const bool continues = Continues(cursor.block());
+    const int first = cursor.blockNumber();
+    cursor.insertText(QString::fromRawData(lines.data(), lines.size()));
+    if (!continues) return;
+    QTextCursor marker(cursor);
+    for (QTextBlock block = cursor.document()->findBlockByNumber(first + 1);
+         block.isValid() && block.blockNumber() <= cursor.blockNumber(); block = block.next()) {
+        marker.setPosition(block.position());
+        marker.setBlockFormat(LineFormat(false));
+    }
+}
+
+void InsertLines(QTextCursor& cursor, QLatin1StringView lines) {
+    InsertLines(cursor, QStringView(QString::fromLatin1(lines)));
+}
+
+// Inserts at the cursor, each line longer than FoldLength in pieces, each piece after the first
+// in a block that continues the line.
+template <class View>
+void InsertFolded(QTextCursor& cursor, View text) {
+    qsizetype from = 0;
+    for (const qsizetype fold : FoldPoints(text)) {
+        InsertLines(cursor, text.mid(from, fold - from));
+        cursor.insertBlock(LineFormat(true), cursor.charFormat());
+        from = fold;
+    }
+    InsertLines(cursor, text.mid(from));
 }
 
 }  // namespace
@@ -66,6 +92,82 @@ TMemo::TMemo(QWidget* parent) : QPlainTextEdit(parent) {
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     setTabChangesFocus(true);
+    document()->setParent(this);  // kept, not deleted, when a replacement takes its place
+    WatchEdits(document());
+}
+
+// An edit of the text, not Ctrl+Z or Ctrl+Y, ends what can be redone.
+void TMemo::WatchEdits(QTextDocument* watched) {
+    connect(watched, &QTextDocument::contentsChanged, this, [this] {
+        if (!undoing_) DropRedo();
+    });
+}
+
+// A document of the box's own kind and settings, empty.
+QTextDocument* TMemo::NewDocument() {
+    auto* fresh = new QTextDocument(this);
+    fresh->setDocumentLayout(new QPlainTextDocumentLayout(fresh));
+    fresh->setDefaultFont(document()->defaultFont());
+    fresh->setDefaultTextOption(document()->defaultTextOption());
+    fresh->setDocumentMargin(document()->documentMargin());
+    WatchEdits(fresh);
+    return fresh;
+}
+
+// Shows the box's new document and keeps the one it replaces for Ctrl+Z, within the budget.
+void TMemo::Replace(QTextDocument* shown) {
+    QTextDocument* previous = document();
+    replaced_.push_back(previous);
+    setDocument(shown);
+    previous->clearUndoRedoStacks(QTextDocument::RedoStack);  // going forward from it leads here now
+    DropRedo();
+    qsizetype held = HistoryBytes();
+    while (replaced_.size() > 1 && held > historyBudget_) {
+        held -= replaced_.front()->characterCount() * qsizetype(sizeof(QChar));
+        delete replaced_.front();
+        replaced_.erase(replaced_.begin());
+    }
+}
+
+void TMemo::DropRedo() {
+    for (QTextDocument* document : undone_) delete document;
+    undone_.clear();
+}
+
+void TMemo::SetHistoryBudget(qsizetype bytes) { historyBudget_ = bytes; }
+
+qsizetype TMemo::HistoryBytes() const {
+    qsizetype bytes = 0;
+    for (const QTextDocument* document : replaced_)
+        bytes += document->characterCount() * qsizetype(sizeof(QChar));
+    return bytes;
+}
+
+void TMemo::undo() {
+    if (isReadOnly()) return;
+    if (document()->isUndoAvailable() || replaced_.empty()) {
+        const QScopedValueRollback<bool> undoing(undoing_, true);
+        QPlainTextEdit::undo();
+        return;
+    }
+    undone_.push_back(document());
+    setDocument(replaced_.back());
+    replaced_.pop_back();
+    moveCursor(QTextCursor::End);
+    justCleared_ = false;
+}
+
+void TMemo::redo() {
+    if (isReadOnly()) return;
+    if (document()->isRedoAvailable() || undone_.empty()) {
+        const QScopedValueRollback<bool> undoing(undoing_, true);
+        QPlainTextEdit::redo();
+        return;
+    }
+    replaced_.push_back(document());
+    setDocument(undone_.back());
+    undone_.pop_back();
+    moveCursor(QTextCursor::End);
 }
 
 QString TMemo::Text() const {
@@ -87,57 +189,46 @@ QString TMemo::TextBetween(int from, int to, const QString& lineBreak) const {
     return text;
 }
 
-void TMemo::SetText(const QString& text) {
-    QTextCursor cursor(document());
-    if (justCleared_ && document()->isEmpty())
-        cursor.joinPreviousEditBlock();
-    else
-        cursor.beginEditBlock();
+void TMemo::SetText(const QString& text) { SetTextFrom(QStringView(text)); }
+
+void TMemo::SetText(QStringView text) { SetTextFrom(text); }
+
+void TMemo::SetText(QLatin1StringView text) { SetTextFrom(text); }
+
+template <class View>
+void TMemo::SetTextFrom(View text) {
+    if (!justCleared_ || !document()->isEmpty() || document()->isUndoAvailable()) Clear();
     justCleared_ = false;
-    cursor.select(QTextCursor::Document);
-    cursor.removeSelectedText();
-    cursor.setBlockFormat(LineFormat(false));
-    InsertFolded(cursor, text);
+    // The fresh document takes the text with no edit history of its own: the text is held once.
+    QTextDocument* shown = document();
+    shown->setUndoRedoEnabled(false);
+    QTextCursor cursor(shown);
+    cursor.beginEditBlock();
+    try {
+        InsertFolded(cursor, text);
+    } catch (...) {  // out of memory: nothing half set, the box stays empty
+        cursor.endEditBlock();
+        shown->clear();
+        shown->setUndoRedoEnabled(true);
+        throw;
+    }
     cursor.endEditBlock();
+    shown->setUndoRedoEnabled(true);
 }
 
 void TMemo::Clear() {
-    QTextCursor cursor(document());
-    cursor.beginEditBlock();
-    cursor.select(QTextCursor::Document);
-    cursor.removeSelectedText();
-    cursor.setBlockFormat(LineFormat(false));
-    cursor.endEditBlock();
+    Replace(NewDocument());
     justCleared_ = true;
 }
 
-// Inserts at the cursor. New blocks take the format of the block they split off from, so when
-// that one continues a line, the line breaks of the text are marked as breaks again.
-void TMemo::InsertFolded(QTextCursor& cursor, const QString& text) {
-    const Folded folded = Fold(text);
-    const QTextBlock first = cursor.block();
-    const bool firstContinues = Continues(first);
-    const int firstNumber = first.blockNumber();
-    cursor.insertText(folded.text);
-
-    QTextCursor marker(cursor);
-    auto mark = [&](int number, bool continues) {
-        marker.setPosition(document()->findBlockByNumber(firstNumber + number).position());
-        marker.setBlockFormat(LineFormat(continues));
-    };
-    if (firstContinues) {
-        auto next = folded.continuations.begin();
-        for (int number = 1; number <= cursor.blockNumber() - firstNumber; ++number) {
-            const bool continues = next != folded.continuations.end() && *next == number;
-            if (continues) ++next;
-            mark(number, continues);
-        }
-    } else {
-        for (int number : folded.continuations) mark(number, true);
-    }
-}
-
 void TMemo::keyPressEvent(QKeyEvent* event) {
+    if (event->matches(QKeySequence::Undo) || event->matches(QKeySequence::Redo)) {
+        if (event->matches(QKeySequence::Undo))
+            undo();
+        else
+            redo();
+        return;
+    }
     // Enter, with or without Shift, starts a new line of its own, never a continuation.
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
         if (isReadOnly()) return;
@@ -183,8 +274,22 @@ void TMemo::insertFromMimeData(const QMimeData* source) {
     QTextCursor cursor = textCursor();
     cursor.beginEditBlock();
     cursor.removeSelectedText();
-    InsertFolded(cursor, source->text());
+    InsertFolded(cursor, QStringView(source->text()));
     cursor.endEditBlock();
     setTextCursor(cursor);
     ensureCursorVisible();
+}
+
+// Qt's own menu, its Undo and Redo going through this box's undo() and redo().
+void TMemo::contextMenuEvent(QContextMenuEvent* event) {
+    const std::unique_ptr<QMenu> menu(createStandardContextMenu(event->pos()));
+    for (QAction* action : menu->actions()) {
+        const bool isUndo = action->objectName() == QLatin1String("edit-undo");
+        if (!isUndo && action->objectName() != QLatin1String("edit-redo")) continue;
+        disconnect(action, &QAction::triggered, nullptr, nullptr);
+        connect(action, &QAction::triggered, this, isUndo ? &TMemo::undo : &TMemo::redo);
+        action->setEnabled(isUndo ? document()->isUndoAvailable() || !replaced_.empty()
+                                  : document()->isRedoAvailable() || !undone_.empty());
+    }
+    menu->exec(event->globalPos());
 }

@@ -4,15 +4,24 @@
 // each) marked as continuing the line before, because Qt lays out a whole block at once and a
 // 30-million-character hex line would take it many seconds; the pieces join up again when the
 // text is read, copied or dragged, so the folding never shows in the text.
+//
+// Ctrl+Z takes back typed edits and whole-text replacements (SetText, Clear) in the order they
+// were made. A replacement puts the new text in a fresh document and keeps the replaced one, with
+// its own edit history, to go back to; so replacing a big text neither copies nor removes it, and
+// the replaced documents held are capped by a memory budget, oldest dropped first, the newest
+// always kept. document() is therefore a different one after each replacement.
 #pragma once
 
 #include <QPlainTextEdit>
 #include <QString>
+#include <vector>
 
 class TMemo : public QPlainTextEdit {
     Q_OBJECT
 public:
     static constexpr int FoldLength = 4096;
+    // Bytes of text that the replaced documents may hold together, beyond the newest one.
+    static constexpr qsizetype DefaultHistoryBudget = qsizetype(64) << 20;
 
     explicit TMemo(QWidget* parent = nullptr);
 
@@ -21,17 +30,41 @@ public:
     // Replaces the whole text, split into lines at CR LF (a lone CR or LF breaks a line too), as
     // one step that Ctrl+Z undoes; right after Clear() it joins the clearing's undo step.
     void SetText(const QString& text);
+    void SetText(QStringView text);
+    // The same from Latin-1 text (hex), converted piece by piece, never as a whole UTF-16 copy.
+    void SetText(QLatin1StringView text);
     // Empties the box as a step that Ctrl+Z undoes.
     void Clear();
 
+    void SetHistoryBudget(qsizetype bytes);
+    // Bytes of text held by the replaced documents that Ctrl+Z can go back to.
+    qsizetype HistoryBytes() const;
+    int ReplacedSteps() const { return int(replaced_.size()); }
+
+public slots:
+    // Take back or redo the last edit or replacement; Ctrl+Z, Ctrl+Y and the context menu come
+    // here too. (They hide QPlainTextEdit's, which know nothing of the replaced documents.)
+    void undo();
+    void redo();
+
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
     QMimeData* createMimeDataFromSelection() const override;
     void insertFromMimeData(const QMimeData* source) override;
 
 private:
     QString TextBetween(int from, int to, const QString& lineBreak) const;
-    void InsertFolded(QTextCursor& cursor, const QString& text);
+    template <class View>
+    void SetTextFrom(View text);
+    QTextDocument* NewDocument();
+    void Replace(QTextDocument* shown);
+    void DropRedo();
+    void WatchEdits(QTextDocument* watched);
 
+    std::vector<QTextDocument*> replaced_;  // what Ctrl+Z goes back to, newest last
+    std::vector<QTextDocument*> undone_;    // what Ctrl+Y goes forward to, the next one last
+    qsizetype historyBudget_ = DefaultHistoryBudget;
     bool justCleared_ = false;
+    bool undoing_ = false;  // the text changes by Ctrl+Z or Ctrl+Y, not by an edit
 };

@@ -3,9 +3,11 @@
 #include <QFontMetrics>
 #include <QResizeEvent>
 #include <QScreen>
+#include <limits>
 #include <string>
 
 #include "TApplication.h"
+#include "WaitCursor.h"
 #include "WebLinks.h"
 #include "app/WebLinkSettings.h"
 #include "app/skin/TSkinData.h"
@@ -20,15 +22,11 @@ namespace {
 // Places and sizes of the design hold for a window font 13 pixels high.
 constexpr int DesignTextHeight = 13;
 
-// Box text (UTF-16) <-> ANSI text, in the code page in force for the whole run.
+// Box text (UTF-16) -> ANSI text, in the code page in force for the whole run (CodePage::FromAnsi
+// the other way).
 std::string ToAnsi(const QString& text) {
     return CodePage::ToAnsi(
         {reinterpret_cast<const char16_t*>(text.utf16()), static_cast<std::size_t>(text.size())});
-}
-
-QString FromAnsi(const std::string& bytes) {
-    const std::u16string text = CodePage::FromAnsi(bytes);
-    return QString(reinterpret_cast<const QChar*>(text.data()), static_cast<qsizetype>(text.size()));
 }
 
 QRect Scaled(const QRect& r, double by) {
@@ -40,6 +38,7 @@ QRect Scaled(const QRect& r, double by) {
 TForm1::TForm1(QWidget* parent) : QWidget(parent) {
     setupUi(this);
     Edit_SoftVer->setText(QString::fromUtf8(QuorvelVersion::Text));  // read from this box wherever needed
+    Edit1->setMaxLength(std::numeric_limits<int>::max());            // a key of any length, not Qt's 32 767
     // Title bar with system menu, minimize and maximize boxes. On Windows the thin dialog border
     // keeps the edges from being dragged while maximizing still works.
     setWindowFlags(Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
@@ -128,21 +127,23 @@ void TForm1::FormCreate(QObject*) { setWindowTitle(windowTitle() + Edit_SoftVer-
 
 // Encrypt: the content box's text under the key, as hex text into the result box.
 void TForm1::Button1Click(QObject*) {
+    const WaitCursor waitCursor;
     Memo2->Clear();
     const std::string key = ToAnsi(Edit1->text());
     const std::string text = ToAnsi(Memo1->Text());
     const std::string hex = Unit_Quorvel::EncryptToHex(text, key);
-    Memo2->SetText(QString::fromLatin1(hex));  // hex digits are ASCII, alike in every ANSI code page
+    Memo2->SetText(QLatin1StringView(hex));  // hex digits are ASCII, alike in every ANSI code page
 }
 
 // Decrypt: the result box's hex text under the key, as text into the content box. Hex text that
 // can't be read leaves the content box empty.
 void TForm1::Button2Click(QObject*) {
+    const WaitCursor waitCursor;
     Memo1->Clear();
     const std::string key = ToAnsi(Edit1->text());
     const std::string hex = ToAnsi(Memo2->Text());
-    const std::string text = Unit_Quorvel::DecryptFromHex(hex, key);
-    Memo1->SetText(FromAnsi(text));
+    const std::u16string text = CodePage::FromAnsi(Unit_Quorvel::DecryptFromHex(hex, key));
+    Memo1->SetText(QStringView(text));
 }
 
 void TForm1::Button3Click(QObject*) { close(); }

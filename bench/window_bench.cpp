@@ -1,10 +1,13 @@
 // The real window, offscreen: from a click on encrypt or decrypt to the result set and painted,
-// for 1 MiB and 16 MiB of text; start-up to the window shown; working with a 16 MiB hex line.
+// for 1 MiB and 16 MiB of text (median of five runs); start-up to the window shown; working with a
+// 16 MiB hex line; resident memory after 1, 2 and 6 encrypt clicks on a 50 MB text.
 #include <benchmark/benchmark.h>
+#include <unistd.h>
 
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTest>
+#include <fstream>
 #include <memory>
 
 #include "app/StartUp.h"
@@ -77,10 +80,45 @@ void HugeHexLine(benchmark::State& state) {
     }
 }
 
-BENCHMARK(EncryptClick)->Arg(MiB)->Arg(16 * MiB)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(DecryptClick)->Arg(MiB)->Arg(16 * MiB)->Unit(benchmark::kMillisecond)->UseRealTime();
+// The process's resident memory in MB, from /proc (Linux).
+double ResidentMegabytes() {
+    std::ifstream statm("/proc/self/statm");
+    long pages = 0, resident = 0;
+    statm >> pages >> resident;
+    return double(resident) * double(sysconf(_SC_PAGESIZE)) / 1e6;
+}
+
+// Clicking encrypt again and again on a big text: what each box keeps for undo must level off.
+void RepeatedEncryptMemory(benchmark::State& state) {
+    for (auto _ : state) {
+        Window window;
+        window.Memo1->SetText(Text(state.range(0)));
+        state.counters["MB_before"] = ResidentMegabytes();
+        for (int click = 1; click <= 6; ++click) {
+            window.Click("Button1");
+            if (click == 1 || click == 2 || click == 6)
+                state.counters["MB_after_" + std::to_string(click)] = ResidentMegabytes();
+        }
+    }
+}
+
+BENCHMARK(EncryptClick)
+    ->Arg(MiB)
+    ->Arg(16 * MiB)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Repetitions(5)
+    ->ReportAggregatesOnly();
+BENCHMARK(DecryptClick)
+    ->Arg(MiB)
+    ->Arg(16 * MiB)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Repetitions(5)
+    ->ReportAggregatesOnly();
 BENCHMARK(StartUpToShown)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(HugeHexLine)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(RepeatedEncryptMemory)->Arg(50'000'000)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 
 }  // namespace
 

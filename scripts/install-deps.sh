@@ -7,6 +7,7 @@ packages=(
   g++ cmake ninja-build make pkg-config
   qt6-base-dev qt6-base-dev-tools libgl-dev     # the window
   fonts-wqy-microhei                            # CJK captions on systems without Chinese fonts
+  qt6-translations-l10n                         # Qt's own texts in the user's language
   libgtest-dev libgmock-dev libbenchmark-dev    # tests and benchmarks
   libssl-dev openssl                            # OpenSSL's DES: the tests' independent peer
   dpkg-dev desktop-file-utils appstream         # the Debian package and its checks

@@ -1,10 +1,14 @@
-// The text box: CR LF line breaks whatever the platform, undoable replacement, and the folding of
-// very long lines, which must never show in the text read, copied or pasted.
+// The text box: CR LF line breaks whatever the platform, undoable replacement within a memory
+// budget, and the folding of very long lines, which must never show in the text read, copied or
+// pasted.
+#include <QApplication>
 #include <QClipboard>
-#include <QGuiApplication>
+#include <QContextMenuEvent>
+#include <QMenu>
 #include <QMimeData>
 #include <QTest>
 #include <QTextBlock>
+#include <QTimer>
 
 #include "app/TMemo.h"
 
@@ -51,6 +55,15 @@ private slots:
         QCOMPARE(memo.Text(), read);
     }
 
+    void latin1TextReadsAsTheSameText() {
+        TMemo memo;
+        const QString text = LongLine(3 * TMemo::FoldLength + 7) + "\r\n\u00E9t\u00E9\nend";
+        const QByteArray latin1 = text.toLatin1();
+        memo.SetText(QLatin1StringView(latin1));
+        QCOMPARE(memo.Text(), LongLine(3 * TMemo::FoldLength + 7) + "\r\n\u00E9t\u00E9\r\nend");
+        QCOMPARE(memo.document()->blockCount(), 4 + 2);  // the long line in four pieces, then two lines
+    }
+
     void longLinesAreHeldInPieces() {
         TMemo memo;
         memo.SetText(LongLine(10 * TMemo::FoldLength));
@@ -72,6 +85,86 @@ private slots:
         QCOMPARE(memo.Text(), QStringLiteral("first"));
         memo.redo();
         QCOMPARE(memo.Text(), QStringLiteral("after clearing"));
+    }
+
+    void replacementsOverTheBudgetDropTheOldestFirst() {
+        TMemo memo;
+        const int length = TMemo::FoldLength;                            // one line, not folded
+        const qsizetype held = (length + 1) * qsizetype(sizeof(QChar));  // the line and its end
+        memo.SetHistoryBudget(held * 5 / 2);                             // room for two
+        for (char16_t first = u'a'; first < u'a' + 6; ++first) {
+            memo.SetText(LongLine(length, first));
+            QVERIFY(memo.HistoryBytes() <= held * 5 / 2);
+        }
+        QCOMPARE(memo.ReplacedSteps(), 2);
+        QCOMPARE(memo.HistoryBytes(), 2 * held);
+        for (char16_t back : {u'e', u'd', u'd'}) {  // the two newest come back, and no more
+            memo.undo();
+            QCOMPARE(memo.Text(), LongLine(length, back));
+        }
+        memo.redo();
+        memo.redo();
+        QCOMPARE(memo.Text(), LongLine(length, u'f'));
+    }
+
+    void theNewestReplacementStaysWhateverItsSize() {
+        TMemo memo;
+        memo.SetHistoryBudget(1024);
+        const QString big = LongLine(100'000);
+        memo.SetText(big);
+        memo.Clear();
+        memo.SetText("small");
+        QCOMPARE(memo.ReplacedSteps(), 1);
+        memo.undo();
+        QCOMPARE(memo.Text(), big);
+    }
+
+    void typingAndReplacingUndoInTheOrderMade() {
+        TMemo memo;
+        memo.SetText("one");
+        memo.moveCursor(QTextCursor::End);
+        QTest::keyClicks(&memo, "x");
+        memo.SetText("two");
+        memo.moveCursor(QTextCursor::End);
+        QTest::keyClicks(&memo, "y");
+        const char* back[] = {"two", "onex", "one"};
+        for (const char* text : back) {
+            QTest::keySequence(&memo, QKeySequence::Undo);
+            QCOMPARE(memo.Text(), QString::fromLatin1(text));
+        }
+        for (const char* text : {"onex", "two", "twoy"}) {
+            QTest::keySequence(&memo, QKeySequence::Redo);
+            QCOMPARE(memo.Text(), QString::fromLatin1(text));
+        }
+        memo.undo();
+        memo.undo();  // "onex" again; typing now ends what can be redone
+        QTest::keyClicks(&memo, "z");
+        memo.redo();
+        QCOMPARE(memo.Text(), QStringLiteral("onexz"));
+    }
+
+    void contextMenuUndoTakesBackAReplacement() {
+        TMemo memo;
+        memo.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&memo));
+        memo.SetText("before");
+        memo.SetText("after");
+        bool undoEnabled = false;
+        QTimer::singleShot(0, [&] {  // picks Undo in the menu once it is up
+            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            if (!menu) return;
+            for (QAction* action : menu->actions())
+                if (action->objectName() == QLatin1String("edit-undo")) {
+                    undoEnabled = action->isEnabled();
+                    action->trigger();
+                }
+            menu->close();
+        });
+        QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(5, 5),
+                                memo.viewport()->mapToGlobal(QPoint(5, 5)));
+        QApplication::sendEvent(memo.viewport(), &event);
+        QVERIFY(undoEnabled);
+        QCOMPARE(memo.Text(), QStringLiteral("before"));
     }
 
     void undoRestoresFoldedLines() {
@@ -136,6 +229,7 @@ private slots:
         QCOMPARE(memo.Text(), line.left(TMemo::FoldLength - 1) + line.mid(TMemo::FoldLength));
 
         memo.SetText(line);
+        cursor = memo.textCursor();             // a cursor in the new text
         cursor.setPosition(TMemo::FoldLength);  // the end of the first piece
         memo.setTextCursor(cursor);
         QTest::keyClick(&memo, Qt::Key_Delete);

@@ -1,6 +1,7 @@
 // Running out of memory in the middle of a command: the error box shows, the program goes on,
-// and the content box keeps what it held. Memory runs out on purpose here: this test program
-// replaces operator new with one that fails every allocation from a chosen size up.
+// the content box keeps what it held, and the command's wait cursor goes back. Memory runs out
+// on purpose here: this test program replaces operator new with one that fails every allocation
+// from a chosen size up.
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
@@ -43,6 +44,7 @@ private slots:
         form->findChild<QLineEdit*>("Edit1")->setText("key");
 
         QString caption, message;
+        bool waitCursorAtErrorBox = true;
         QTimer closer;  // answers the error box once it is up, and lets memory be had again
         connect(&closer, &QTimer::timeout, [&] {
             auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
@@ -50,6 +52,7 @@ private slots:
             FailFromSize = SIZE_MAX;
             caption = box->windowTitle();
             message = box->text();
+            waitCursorAtErrorBox = QApplication::overrideCursor() != nullptr;
             box->accept();
             closer.stop();
         });
@@ -60,6 +63,8 @@ private slots:
 
         QCOMPARE(caption, QStringLiteral("Quorvel字符串加密解密器"));
         QCOMPARE(message, QStringLiteral("Out of memory"));
+        QVERIFY(!waitCursorAtErrorBox);  // the command's wait cursor is gone before the box shows
+        QCOMPARE(QApplication::overrideCursor(), nullptr);
         QCOMPARE(content->Text(), text);
         QCOMPARE(result->Text(), QString());  // emptied first, as the command begins
         QVERIFY(form->isVisible());

@@ -33,6 +33,19 @@ QString PeerHex(const std::string& ansiText, const std::string& ansiKey) {
     return QString::fromStdString(HexBytes::ToHex(peer.EncryptZeroFilled(ansiText)));
 }
 
+// A key longer than Qt's default limit of 32 767 characters, whose every character counts in
+// the folded key.
+QByteArray LongKey() {
+    QByteArray key;
+    for (int i = 0; i < 40000; ++i) key += char('!' + i * 7919 % 94);
+    return key;
+}
+
+// The program's cursor now: the override cursor's when one is set.
+Qt::CursorShape CursorShape() {
+    return QApplication::overrideCursor() ? QApplication::overrideCursor()->shape() : Qt::ArrowCursor;
+}
+
 // Records the addresses handed to the desktop instead of opening a browser.
 class UrlRecorder : public QObject {
     Q_OBJECT
@@ -220,6 +233,7 @@ private slots:
                                            << QByteArray("\xC3\xDC\xD4\xBF");
         QTest::newRow("empty key") << "text" << "" << QByteArray("text") << QByteArray();
         QTest::newRow("empty content") << "" << "key" << QByteArray() << QByteArray("key");
+        QTest::newRow("40 000-character key") << "text" << QString::fromLatin1(LongKey()) << QByteArray("text") << LongKey();
         // clang-format on
     }
     void encryptThroughClicks() {
@@ -285,6 +299,27 @@ private slots:
         QCOMPARE(Memo1()->Text(), QStringLiteral("abc"));
         QTest::keyClick(Memo1(), Qt::Key_Z, Qt::ControlModifier);
         QCOMPARE(Memo1()->Text(), QStringLiteral("my draft"));
+    }
+
+    void commandsShowTheWaitCursorWhileTheyRun_data() {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QString>("written");  // the box the command writes, seen while it runs
+        // clang-format off
+        QTest::newRow("encrypt") << "Button1" << "Memo2";
+        QTest::newRow("decrypt") << "Button2" << "Memo1";
+        // clang-format on
+    }
+    void commandsShowTheWaitCursorWhileTheyRun() {
+        QFETCH(QString, button);
+        QFETCH(QString, written);
+        QList<Qt::CursorShape> seen;
+        TMemo* box = Control<TMemo>(written.toLatin1().constData());
+        const auto watch = connect(box, &QPlainTextEdit::textChanged, [&] { seen << CursorShape(); });
+        Click(button.toLatin1().constData());
+        disconnect(watch);
+        QVERIFY(!seen.isEmpty());
+        QCOMPARE(seen, QList<Qt::CursorShape>(seen.size(), Qt::WaitCursor));
+        QCOMPARE(QApplication::overrideCursor(), nullptr);  // and gone once it has ended
     }
 
     void webLinksOpenTheirAddresses() {
