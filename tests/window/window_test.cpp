@@ -171,14 +171,16 @@ private slots:
                                 .arg(actual.height())));
     }
 
+    // The whole window, with the frame and title bar that the skin draws, is centred.
     void windowIsTheDesignSizeAndCentred() {
         QCOMPARE(form->size(), DesignRect(0, 0, 505, 373).size());
+        const QRect whole = form->window()->geometry();
         const QPoint desktopCentre = form->screen()->availableGeometry().center();
-        const QPoint offCentre = form->geometry().center() - desktopCentre;  // a frame may shift it a little
+        const QPoint offCentre = whole.center() - desktopCentre;  // a frame may shift it a little
         QVERIFY2(std::abs(offCentre.x()) <= 3 && std::abs(offCentre.y()) <= 3,
                  qPrintable(QStringLiteral("window centre %1,%2, desktop centre %3,%4")
-                                .arg(form->geometry().center().x())
-                                .arg(form->geometry().center().y())
+                                .arg(whole.center().x())
+                                .arg(whole.center().y())
                                 .arg(desktopCentre.x())
                                 .arg(desktopCentre.y())));
     }
