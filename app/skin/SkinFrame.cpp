@@ -20,7 +20,7 @@ constexpr int BorderWidth = 3;  // the frame's width on each side, at 96 dpi
 
 // A frameless window that the window manager still minimizes, maximizes and closes.
 constexpr Qt::WindowFlags FrameFlags = Qt::Window | Qt::FramelessWindowHint | Qt::WindowSystemMenuHint |
-                                        Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint;
+                                       Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint;
 
 }  // namespace
 

@@ -90,7 +90,9 @@ bool StartOnX11(xcb_connection_t* connection, QWindow* window, QPoint from) {
 
 bool SkinWindowMove::Start(QWindow* window, QPoint from) {
 #if QUORVEL_SKIN_X11
-    if (auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>())
+    // Only the xcb platform talks to the window manager (offscreen may answer as X11 too).
+    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    if (x11 && x11->connection() && QGuiApplication::platformName() == QLatin1String("xcb"))
         return StartOnX11(x11->connection(), window, from);
 #else
     Q_UNUSED(from);  // the platform takes the place of the last press itself
