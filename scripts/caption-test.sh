@@ -18,7 +18,8 @@ if [ -z "${CAPTION_TEST_DISPLAY:-}" ]; then
   config=$(mktemp -d)
   trap 'rm -rf "$config"' EXIT
   sed '/<keybind key="A-space">/,/<\/keybind>/d' /etc/xdg/openbox/rc.xml > "$config/rc.xml"
-  exec xvfb-run -a -s "-screen 0 800x600x24" env CAPTION_TEST_DISPLAY=1 OPENBOX_CONFIG="$config/rc.xml" "$0" "$build_dir"
+  xvfb-run -a -s "-screen 0 800x600x24" env CAPTION_TEST_DISPLAY=1 OPENBOX_CONFIG="$config/rc.xml" "$0" "$build_dir"
+  exit
 fi
 
 shots="$build_dir/caption-test"
@@ -143,7 +144,7 @@ settle
 xdotool key n  # Minimize
 settle 1
 if [ "$(windows)" -eq 0 ]; then pass "menu Minimize"; else fail "menu Minimize: still shown"; fi
-xdotool windowactivate --sync "$wid"
+xdotool windowactivate --sync "$wid" 2>/dev/null  # as a click in a task list would
 settle
 [ "$(windows)" -ge 1 ] && pass "restored from the task list" || fail "not shown again"
 

@@ -39,7 +39,9 @@ void SkinTitleBar::resizeEvent(QResizeEvent*) {
     }
 }
 
-QPoint SkinTitleBar::menuPlace() const { return mapToGlobal(QPoint(iconRect().left(), height())); }
+QPoint SkinTitleBar::menuPlace() const { return mapToGlobal(MenuOffset()); }
+
+QPoint SkinTitleBar::MenuOffset() const { return QPoint(iconRect().left(), height()); }
 
 SkinTitleBar::Part SkinTitleBar::partAt(QPoint pos) const {
     if (!rect().contains(pos)) return Nowhere;
@@ -88,8 +90,8 @@ void SkinTitleBar::mousePressEvent(QMouseEvent* event) {
     moveOnNextMouseMove_ = false;
     if (event->button() != Qt::LeftButton) return QWidget::mousePressEvent(event);
     switch (partAt(event->position().toPoint())) {
-        case Icon:
-            emit systemMenuRequested(menuPlace());
+        case Icon:  // placed from the event's own screen position, as for moves below
+            emit systemMenuRequested((event->globalPosition() - event->position()).toPoint() + MenuOffset());
             break;
         case Caption:
             dragArmed_ = true;
@@ -108,7 +110,11 @@ void SkinTitleBar::mouseMoveEvent(QMouseEvent* event) {
         (event->position().toPoint() - pressPos_).manhattanLength() >= QApplication::startDragDistance();
     if (dragged) {
         dragArmed_ = false;
-        emit moveRequested(mapToGlobal(pressPos_));  // the window keeps its place under the pointer
+        // From the press, so the window keeps its place under the pointer. The event's screen
+        // position comes from the platform with the event; mapToGlobal would trust Qt's idea of
+        // where the window is, which can lag behind the window manager's.
+        const QPoint sincePress = event->position().toPoint() - pressPos_;
+        emit moveRequested(event->globalPosition().toPoint() - sincePress);
     } else if (std::exchange(moveOnNextMouseMove_, false)) {
         emit moveRequested(event->globalPosition().toPoint());
     }

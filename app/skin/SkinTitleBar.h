@@ -58,6 +58,7 @@ protected:
 
 private:
     int Margin() const;
+    QPoint MenuOffset() const;  // menuPlace in the title bar's coordinates
 
     SkinCaptionButton* minimize_;
     SkinCaptionButton* maximize_;
