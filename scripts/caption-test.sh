@@ -126,7 +126,7 @@ title 12
 xdotool click 1
 expect_menu "a click on the icon" icon
 x0=$X y0=$Y
-xdotool key m  # Move: the pointer goes to the title bar, the window follows it until a click
+xdotool key m  # Move: the window follows the pointer until a click
 settle
 xdotool mousemove_relative -- 30 20
 settle 0.3

@@ -7,6 +7,7 @@
 #include <QPainter>
 #include <QRegion>
 #include <QShortcut>
+#include <QTimer>
 #include <utility>
 
 #include "SkinCaptionButton.h"
@@ -94,10 +95,10 @@ void SkinFrame::StartMove(QPoint from) {
     if (!windowHandle() || !SkinWindowMove::Start(windowHandle(), from)) Release();
 }
 
-// The platform's Move puts the pointer on the title bar, and the window follows it until a click.
+// The window follows the pointer from where it is until a click. Started once the menu has
+// closed and let the pointer go, so that the platform can take it.
 void SkinFrame::MoveFromMenu() {
-    titleBar_->moveOnNextMouseMove();
-    QCursor::setPos(titleBar_->mapToGlobal(titleBar_->rect().center()));
+    QTimer::singleShot(0, this, [this] { StartMove(QCursor::pos()); });
 }
 
 QRect SkinFrame::Inside() const {

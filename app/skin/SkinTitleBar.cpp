@@ -4,7 +4,6 @@
 #include <QContextMenuEvent>
 #include <QMouseEvent>
 #include <QPainter>
-#include <utility>
 
 #include "SkinCaptionButton.h"
 
@@ -15,7 +14,6 @@ SkinTitleBar::SkinTitleBar(QWidget* parent)
       close_(new SkinCaptionButton(SkinCaptionButton::Close, this)) {
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     close_->setObjectName(QStringLiteral("CloseButton"));  // the skin gives it a colour of its own
-    setMouseTracking(true);                                // for the system menu's Move
 }
 
 // The band is the text's height with some air; the margins and buttons follow from it, so the
@@ -87,7 +85,6 @@ void SkinTitleBar::paintEvent(QPaintEvent*) {
 }
 
 void SkinTitleBar::mousePressEvent(QMouseEvent* event) {
-    moveOnNextMouseMove_ = false;
     if (event->button() != Qt::LeftButton) return QWidget::mousePressEvent(event);
     switch (partAt(event->position().toPoint())) {
         case Icon:  // placed from the event's own screen position, as for moves below
@@ -115,8 +112,6 @@ void SkinTitleBar::mouseMoveEvent(QMouseEvent* event) {
         // where the window is, which can lag behind the window manager's.
         const QPoint sincePress = event->position().toPoint() - pressPos_;
         emit moveRequested(event->globalPosition().toPoint() - sincePress);
-    } else if (std::exchange(moveOnNextMouseMove_, false)) {
-        emit moveRequested(event->globalPosition().toPoint());
     }
 }
 

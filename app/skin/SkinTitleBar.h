@@ -35,10 +35,6 @@ public:
     // The maximize button shows restore while the window is maximized.
     void setMaximized(bool maximized);
 
-    // The next time the mouse moves over the title bar, a move of the window starts (the system
-    // menu's Move: the pointer is put on the title bar first).
-    void moveOnNextMouseMove() { moveOnNextMouseMove_ = true; }
-
     QSize sizeHint() const override;
 
 signals:
@@ -65,7 +61,6 @@ private:
     SkinCaptionButton* close_;
     bool dragArmed_ = false;  // the left button went down on the caption and has not moved far yet
     QPoint pressPos_;
-    bool moveOnNextMouseMove_ = false;
     QColor activeColor_{Qt::darkBlue};
     QColor inactiveColor_{Qt::gray};
     QColor textColor_{Qt::white};

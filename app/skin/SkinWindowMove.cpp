@@ -80,7 +80,7 @@ bool StartOnX11(xcb_connection_t* connection, QWindow* window, QPoint from) {
     xcb_send_event(connection, 0, root,
                    XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
                    reinterpret_cast<const char*>(&message));
-    ReleaseButton(connection, window, root, pointer);
+    if (QGuiApplication::mouseButtons() & Qt::LeftButton) ReleaseButton(connection, window, root, pointer);
     xcb_flush(connection);
     return true;
 }

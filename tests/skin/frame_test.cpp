@@ -322,18 +322,31 @@ private slots:
         QVERIFY(skinned->frame()->isVisible());
     }
 
-    // Offscreen there is no window manager to move a frameless window: the first drag on the
-    // title bar gives the window its platform frame back, which the platform can move.
-    void dragWherePlatformCantMoveFallsBackToThePlatformFrame() {
+    // Offscreen there is no window manager to move a frameless window: the first move, by a drag
+    // on the title bar or the system menu's Move, gives the window its platform frame back, which
+    // the platform can move.
+    void moveWherePlatformCantFallsBackToThePlatformFrame_data() {
+        QTest::addColumn<bool>("byMenu");
+        QTest::newRow("drag") << false;
+        QTest::newRow("system menu") << true;
+    }
+    void moveWherePlatformCantFallsBackToThePlatformFrame() {
+        QFETCH(bool, byMenu);
         showSkinned();
         QPointer<SkinFrame> frame = skinned->frame();
-        SkinTitleBar* bar = skinned->titleBar();
-        const QPoint from(bar->width() / 2, bar->height() / 2);
-        QTest::mousePress(bar, Qt::LeftButton, {}, from);
-        QTest::mouseMove(bar, from + QPoint(1, 1));
-        QVERIFY(!frame.isNull() && frame->isVisible());  // not yet a drag
-        QTest::mouseMove(bar, from + QPoint(30, 20));
-        QVERIFY(skinned->window->isWindow());
+        if (byMenu) {
+            frame->systemMenu()->moveAction()->trigger();
+        } else {
+            SkinTitleBar* bar = skinned->titleBar();
+            const QPoint from(bar->width() / 2, bar->height() / 2);
+            QTest::mousePress(bar, Qt::LeftButton, {}, from);
+            QTest::mouseMove(bar, from + QPoint(1, 1));
+            QVERIFY(!frame.isNull() && frame->isVisible());  // not yet a drag
+            QTest::mouseMove(bar, from + QPoint(30, 20));
+        }
+        QTRY_VERIFY(skinned->window->isWindow());
+        QCOMPARE(skinned->window->windowType(), Qt::Window);
+        QVERIFY(!skinned->window->windowFlags().testFlag(Qt::FramelessWindowHint));
         QVERIFY(skinned->window->isVisible());
         QTRY_VERIFY(frame.isNull());
     }
