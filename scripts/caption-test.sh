@@ -44,6 +44,12 @@ start() {
 place() { eval "$(xdotool getwindowgeometry --shell "$wid")"; }
 # Visible windows of the program: the main window, plus a hint or a menu while one shows.
 windows() { xdotool search --onlyvisible --pid "$pid" 2>/dev/null | wc -l; }
+# The place of the program's other visible window (a menu or a hint): MENU_X, MENU_Y.
+menu_place() {
+  for w in $(xdotool search --onlyvisible --pid "$pid"); do
+    [ "$w" = "$wid" ] || eval "$(xdotool getwindowgeometry --shell "$w" | sed 's/^/MENU_/')"
+  done
+}
 near() { [ $(($1 - $2)) -le 8 ] && [ $(($2 - $1)) -le 8 ]; }
 title() { xdotool mousemove $((X + $1)) $((Y + 14)); }  # a point on the title bar
 settle() { sleep "${1:-0.7}"; }
@@ -71,6 +77,17 @@ place
 shot start
 [ "$HEIGHT" -gt 373 ] && pass "window ${WIDTH}x${HEIGHT} at $X,$Y" || fail "window ${WIDTH}x${HEIGHT}"
 normal_width=$WIDTH normal_height=$HEIGHT
+
+# Alt+Space as soon as the window is up: the system menu drops from the title bar, under the icon.
+xdotool key alt+space
+settle
+MENU_X=-1 MENU_Y=-1
+menu_place
+if near "$MENU_X" $((X + 10)) && near "$MENU_Y" $((Y + 29)); then pass "the system menu drops under the icon"
+else fail "system menu at $MENU_X,$MENU_Y, expected about $((X + 10)),$((Y + 29))"; fi
+shot menu-at-start
+xdotool key Escape
+settle
 
 # Dragging the title bar moves the window with the pointer.
 x0=$X y0=$Y

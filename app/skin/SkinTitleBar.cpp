@@ -4,8 +4,10 @@
 #include <QContextMenuEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QWindow>
 
 #include "SkinCaptionButton.h"
+#include "SkinWindowMove.h"
 
 SkinTitleBar::SkinTitleBar(QWidget* parent)
     : QWidget(parent),
@@ -37,7 +39,11 @@ void SkinTitleBar::resizeEvent(QResizeEvent*) {
     }
 }
 
-QPoint SkinTitleBar::menuPlace() const { return mapToGlobal(MenuOffset()); }
+QPoint SkinTitleBar::menuPlace() const {
+    QWindow* platformWindow = window()->windowHandle();
+    if (!platformWindow) return mapToGlobal(MenuOffset());
+    return SkinWindowMove::ScreenOrigin(platformWindow) + mapTo(window(), MenuOffset());
+}
 
 QPoint SkinTitleBar::MenuOffset() const { return QPoint(iconRect().left(), height()); }
 

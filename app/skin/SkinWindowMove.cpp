@@ -59,6 +59,23 @@ void ReleaseButton(xcb_connection_t* connection, QWindow* window, xcb_window_t r
                    reinterpret_cast<const char*>(&release));
 }
 
+// The X server connection where the platform is X11 (offscreen may answer as X11 too), else null.
+xcb_connection_t* X11Connection() {
+    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    if (!x11 || QGuiApplication::platformName() != QLatin1String("xcb")) return nullptr;
+    return x11->connection();
+}
+
+QPoint OriginOnX11(xcb_connection_t* connection, QWindow* window) {
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
+    const std::unique_ptr<xcb_translate_coordinates_reply_t, FreeReply> reply(xcb_translate_coordinates_reply(
+        connection,
+        xcb_translate_coordinates(connection, static_cast<xcb_window_t>(window->winId()), root, 0, 0),
+        nullptr));
+    if (!reply) return window->position();
+    return QPoint(reply->dst_x, reply->dst_y) / window->devicePixelRatio();
+}
+
 bool StartOnX11(xcb_connection_t* connection, QWindow* window, QPoint from) {
     const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
     const xcb_atom_t moveResize = Atom(connection, "_NET_WM_MOVERESIZE");
@@ -90,12 +107,16 @@ bool StartOnX11(xcb_connection_t* connection, QWindow* window, QPoint from) {
 
 bool SkinWindowMove::Start(QWindow* window, QPoint from) {
 #if QUORVEL_SKIN_X11
-    // Only the xcb platform talks to the window manager (offscreen may answer as X11 too).
-    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    if (x11 && x11->connection() && QGuiApplication::platformName() == QLatin1String("xcb"))
-        return StartOnX11(x11->connection(), window, from);
+    if (xcb_connection_t* connection = X11Connection()) return StartOnX11(connection, window, from);
 #else
     Q_UNUSED(from);  // the platform takes the place of the last press itself
 #endif
     return window->startSystemMove();
+}
+
+QPoint SkinWindowMove::ScreenOrigin(QWindow* window) {
+#if QUORVEL_SKIN_X11
+    if (xcb_connection_t* connection = X11Connection()) return OriginOnX11(connection, window);
+#endif
+    return window->mapToGlobal(QPoint(0, 0));
 }
