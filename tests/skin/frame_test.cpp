@@ -351,6 +351,25 @@ private slots:
         QTRY_VERIFY(frame.isNull());
     }
 
+    // The band and the frame show the active colour only while the window is the active one.
+    void titleBarGreysWhenAnotherWindowIsActive() {
+        showSkinned();
+        SkinFrame* frame = skinned->frame();
+        frame->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(frame));
+        const QColor active = skinned->titleBar()->bandColor();
+        QCOMPARE(active, skinned->titleBar()->property("activeColor").value<QColor>());
+        QWidget other;
+        other.show();
+        other.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&other));
+        QCOMPARE(skinned->titleBar()->bandColor(),
+                 skinned->titleBar()->property("inactiveColor").value<QColor>());
+        QVERIFY(skinned->titleBar()->bandColor() != active);
+        // The skin sets both colours.
+        QCOMPARE(active, QColor(0x2f, 0x6d, 0xb5));
+    }
+
     void hoverAndPressLightTheButton() {
         showSkinned();
         SkinCaptionButton* close = skinned->titleBar()->closeButton();
