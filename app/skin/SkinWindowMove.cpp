@@ -15,7 +15,7 @@ namespace {
 
 // On X11, Qt 6.4's QWindow::startSystemMove hands the window manager the pointer's place in the
 // window's coordinates where the screen's are due, so the window jumps by its own offset from the
-// screen's corner. The request is made here as the window-manager specification has it
+// screen's corner. The request is made here as the Extended Window Manager Hints define it
 // (_NET_WM_MOVERESIZE), with the pointer's place on the screen.
 struct FreeReply {
     void operator()(void* reply) const { std::free(reply); }
