@@ -13,10 +13,11 @@
 
 namespace {
 
-// On X11, Qt 6.4's QWindow::startSystemMove hands the window manager the pointer's place in the
-// window's coordinates where the screen's are due, so the window jumps by its own offset from the
+// On X11, Qt 6.4's QWindow::startSystemMove works out the pointer's place on the screen from its
+// own idea of where the window is, which can lag behind a window manager that reparents windows
+// (openbox: 0,0 after the window is first shown), so the window jumped by its offset from the
 // screen's corner. The request is made here as the Extended Window Manager Hints define it
-// (_NET_WM_MOVERESIZE), with the pointer's place on the screen.
+// (_NET_WM_MOVERESIZE), with the place on the screen that the caller took from the events.
 struct FreeReply {
     void operator()(void* reply) const { std::free(reply); }
 };
