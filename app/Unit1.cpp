@@ -116,9 +116,11 @@ void TForm1::resizeEvent(QResizeEvent* event) {
 }
 
 void TForm1::showEvent(QShowEvent* event) {
-    if (!shown_) {  // first shown: centred on the desktop
+    if (!shown_) {  // first shown: centred on the desktop, with the title bar the skin draws
         shown_ = true;
-        if (QScreen* desktop = screen()) move(desktop->availableGeometry().center() - rect().center());
+        QWidget* whole = window();
+        if (QScreen* desktop = screen())
+            whole->move(desktop->availableGeometry().center() - whole->rect().center());
     }
     QWidget::showEvent(event);
 }

@@ -6,6 +6,7 @@ set -euo pipefail
 packages=(
   g++ cmake ninja-build make pkg-config
   qt6-base-dev qt6-base-dev-tools libgl-dev     # the window
+  libxcb1-dev                                   # the skinned title bar asks X11 window managers to move the window
   fonts-wqy-microhei                            # CJK captions on systems without Chinese fonts
   qt6-translations-l10n                         # Qt's own texts in the user's language
   libgtest-dev libgmock-dev libbenchmark-dev    # tests and benchmarks
@@ -14,7 +15,7 @@ packages=(
 )
 for option in "$@"; do
   case "$option" in
-    --with-screenshot) packages+=(xvfb xauth imagemagick) ;;
+    --with-screenshot) packages+=(xvfb xauth imagemagick openbox xdotool) ;;  # also the title bar test
     --with-bench) packages+=(xxd nodejs npm time bc) ;;  # the command-line benchmark's peers
     --with-fuzz) packages+=(clang libclang-rt-14-dev) ;;   # libFuzzer and clang's sanitizers
     # Windows as the reference: the cross compiler, GoogleTest's sources for it, Wine to run the

@@ -26,6 +26,9 @@
 #include <QToolButton>
 #include <optional>
 
+#include "SkinFrame.h"
+#include "SkinSystemMenu.h"
+
 namespace {
 
 constexpr const char* SkinResource = ":/quorvel/skin.qss";
@@ -41,10 +44,11 @@ struct ControlClass {
     TSkinData::SkinControl kind;
 };
 
-// The widget classes of each kind, subclasses included. xcBitBtn, xcControlbar and xcSystemMenu
-// have no widget of their own here: a button with a picture is a QPushButton, tool bars sit in
-// QMainWindow's tool bar areas, and the system menu belongs to the platform's title bar.
+// The widget classes of each kind, subclasses included, the first match counting. xcBitBtn and
+// xcControlbar have no widget of their own here: a button with a picture is a QPushButton, and
+// tool bars sit in QMainWindow's tool bar areas.
 const ControlClass ControlClasses[] = {
+    {&SkinSystemMenu::staticMetaObject, TSkinData::xcSystemMenu},
     {&QMenuBar::staticMetaObject, TSkinData::xcMainMenu},
     {&QMenu::staticMetaObject, TSkinData::xcPopupMenu},
     {&QToolBar::staticMetaObject, TSkinData::xcToolbar},
@@ -94,6 +98,8 @@ QByteArray ReadCompiledInSkin() {
 
 TSkinData::TSkinData(QObject* parent) : QObject(parent), skinStream_(ReadCompiledInSkin()) {
     qApp->installEventFilter(this);
+    // A window being destroyed goes before its components; its frame then deletes itself.
+    if (parent) connect(parent, &QObject::destroyed, this, [this] { frame_ = nullptr; });
     MarkAllWidgets();
 }
 
@@ -102,12 +108,19 @@ TSkinData::~TSkinData() {
     if (!qApp) return;
     qApp->removeEventFilter(this);
     if (active_) qApp->setStyleSheet(QString());
+    if (frame_) frame_->Release();
 }
 
 void TSkinData::setActive(bool active) {
     if (active == active_) return;
     active_ = active;
     ApplyStyleSheet();
+    ApplyFrame();
+}
+
+void TSkinData::setOptions(SkinOptionSet options) {
+    options_ = options;
+    if (frame_) frame_->setHintsShown(options_.testFlag(xoCaptionButtonHint));
 }
 
 void TSkinData::setSkinControls(SkinControlSet controls) {
@@ -169,9 +182,21 @@ const char* TSkinData::SkinRoleOf(const QWidget* widget) const {
     if (hasTag && tag == disableTag_) return RoleNone;
 
     if (const auto kind = ControlKindOf(widget)) return controls_.testFlag(*kind) ? RoleControl : RoleNone;
-    return isWindowOrDialog(widget) ? RoleWindow : RoleControl;
+    // A framed window is still a window: the frame only adds the title bar around it.
+    return isWindowOrDialog(widget) || SkinFrame::Of(widget) ? RoleWindow : RoleControl;
 }
 
 void TSkinData::ApplyStyleSheet() {
     qApp->setStyleSheet(active_ ? QString::fromUtf8(skinStream_) : QString());
+}
+
+void TSkinData::ApplyFrame() {
+    if (!active_) {
+        if (frame_) frame_->Release();
+        return;
+    }
+    auto* owner = qobject_cast<QWidget*>(parent());
+    if (!owner || frame_) return;
+    frame_ = new SkinFrame(owner->window());
+    frame_->setHintsShown(options_.testFlag(xoCaptionButtonHint));
 }

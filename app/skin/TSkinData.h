@@ -12,13 +12,19 @@
 // When the value of a widget changes after it was polished, the widget is re-polished so that
 // the style sheet reads the new value. Labels and plain containers match no rule, so they keep
 // their own fonts and colours; the sheet sets no fonts at all.
+//
+// The window that owns the component (its parent's window) also gets the skin's frame: title
+// bar, caption buttons and system menu (SkinFrame) instead of the platform's, while Active is
+// true; the window itself stays the client area, with its own size and places.
 #pragma once
 
 #include <QByteArray>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 
 class QWidget;
+class SkinFrame;
 
 class TSkinData : public QObject {
     Q_OBJECT
@@ -56,6 +62,7 @@ public:
     static constexpr int AllSkinControls = (1 << 20) - 1;
 
     // Title bar options: preview windows and tool bars skinned too, hints on the caption buttons.
+    // The program has no preview windows or tool bars, so only xoCaptionButtonHint changes anything.
     enum SkinOption {
         xoPreview = 1 << 0,
         xoToolbarBK = 1 << 1,
@@ -91,15 +98,14 @@ public:
     QByteArray skinStream() const { return skinStream_; }
     void setSkinStream(const QByteArray& skin);
 
+    SkinOptionSet options() const { return options_; }
+    void setOptions(SkinOptionSet options);
+
     // --- Settings kept as they are set, with no effect here ---
 
     // There is one kind of form, the main window's, which skins every window of the application.
     SkinFormType skinFormtype() const { return formType_; }
     void setSkinFormtype(SkinFormType formType) { formType_ = formType; }
-
-    // The title bar stays the platform's own, so its options change nothing.
-    SkinOptionSet options() const { return options_; }
-    void setOptions(SkinOptionSet options) { options_ = options; }
 
     // The program draws with its compiled-in skin (SkinStream) and never reads a skin from a file.
     QString skinFile() const { return skinFile_; }
@@ -113,6 +119,9 @@ private:
     void MarkWidget(QWidget* widget);
     const char* SkinRoleOf(const QWidget* widget) const;
     void ApplyStyleSheet();
+    void ApplyFrame();
+
+    QPointer<SkinFrame> frame_;  // the owner window's frame, while the skin is active
 
     bool active_ = false;
     SkinFormType formType_ = sfMainform;

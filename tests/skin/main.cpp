@@ -7,5 +7,7 @@
 int main(int argc, char** argv) {
     QApplication::setStyle(QStringLiteral("Fusion"));
     QApplication app(argc, argv);
-    return runSkinDataTests(argc, argv);
+    int failures = runSkinDataTests(argc, argv);
+    failures += runFrameTests(argc, argv);
+    return failures;
 }

@@ -2,3 +2,4 @@
 #pragma once
 
 int runSkinDataTests(int argc, char** argv);
+int runFrameTests(int argc, char** argv);

@@ -17,6 +17,10 @@
 #include "app/StartUp.h"
 #include "app/TMemo.h"
 #include "app/WebLinkSettings.h"
+#include "app/skin/SkinCaptionButton.h"
+#include "app/skin/SkinFrame.h"
+#include "app/skin/SkinSystemMenu.h"
+#include "app/skin/SkinTitleBar.h"
 #include "cipher/Unit_Quorvel.h"
 #include "codepage/CodePage.h"
 #include "support/HexBytes.h"
@@ -184,16 +188,61 @@ private slots:
                                 .arg(actual.height())));
     }
 
+    // The whole window, with the frame and title bar that the skin draws, is centred.
     void windowIsTheDesignSizeAndCentred() {
         QCOMPARE(form->size(), DesignRect(0, 0, 505, 373).size());
+        const QRect whole = form->window()->geometry();
         const QPoint desktopCentre = form->screen()->availableGeometry().center();
-        const QPoint offCentre = form->geometry().center() - desktopCentre;  // a frame may shift it a little
+        const QPoint offCentre = whole.center() - desktopCentre;  // a frame may shift it a little
         QVERIFY2(std::abs(offCentre.x()) <= 3 && std::abs(offCentre.y()) <= 3,
                  qPrintable(QStringLiteral("window centre %1,%2, desktop centre %3,%4")
-                                .arg(form->geometry().center().x())
-                                .arg(form->geometry().center().y())
+                                .arg(whole.center().x())
+                                .arg(whole.center().y())
                                 .arg(desktopCentre.x())
                                 .arg(desktopCentre.y())));
+    }
+
+    // The skin draws the title bar above the window's client area, which keeps the design's size.
+    void clientAreaIsTheDesignSizeBelowTheSkinsTitleBar() {
+        SkinFrame* frame = SkinFrame::Of(form.get());
+        QVERIFY(frame);
+        QCOMPARE(form->window(), frame);
+        QCOMPARE(frame->windowTitle(), QStringLiteral("Quorvel字符串加密解密器v1.0 2013119"));
+        QCOMPARE(form->size(), DesignRect(0, 0, 505, 373).size());
+        const QRect titleBar = frame->titleBar()->geometry();
+        QCOMPARE(form->geometry().top(), titleBar.bottom() + 1);
+        QCOMPARE(form->geometry().left(), titleBar.left());
+        QCOMPARE(frame->minimumSize(), frame->size());  // never smaller than the design size
+        QCOMPARE(frame->titleBar()->closeButton()->toolTip(), QStringLiteral("关闭"));  // zh_CN
+    }
+
+    // Like the exit button, the close box and the system menu's Close end the event loop with 0.
+    void closingEndsTheProgramWithCodeZero_data() {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("close box") << "close box";
+        QTest::newRow("system menu") << "system menu";
+        QTest::newRow("exit button") << "exit button";
+    }
+    void closingEndsTheProgramWithCodeZero() {
+        QFETCH(QString, how);
+        SkinFrame* frame = SkinFrame::Of(form.get());
+        QTimer::singleShot(0, frame, [&] {
+            if (how == "close box")
+                QTest::mouseClick(frame->titleBar()->closeButton(), Qt::LeftButton);
+            else if (how == "system menu")
+                frame->systemMenu()->closeAction()->trigger();
+            else
+                Click("Button3");
+        });
+        QTimer notClosed;  // ends the loop with 1 if the window stays
+        notClosed.setSingleShot(true);
+        connect(&notClosed, &QTimer::timeout, [] { QCoreApplication::exit(1); });
+        notClosed.start(5000);
+        qApp->setQuitOnLastWindowClosed(true);
+        const int exitCode = qApp->exec();
+        qApp->setQuitOnLastWindowClosed(false);
+        QCOMPARE(exitCode, 0);
+        QVERIFY(!frame->isVisible());
     }
 
     void maximizingWidensTheGroupsOnly() {

@@ -1,0 +1,182 @@
+#!/usr/bin/env bash
+# The skinned title bar as a person uses it: the real window program on a virtual X display
+# (Xvfb) under a real window manager (openbox), driven by xdotool. Drags the title bar, rests
+# the mouse on a caption button, double-clicks the title bar, opens the system menu by Alt+Space,
+# a right click and the icon and uses its items, then closes by the close box and by the menu:
+# each run ends with exit status 0. Screenshots of each step go to the build folder.
+# Usage: scripts/caption-test.sh [build-folder]      (installs its tools as root)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+build_dir=${1:-build/release}
+program="$build_dir/app/quorvel"
+[ -x "$program" ] || { echo "Build first ($program is missing): make" >&2; exit 1; }
+scripts/install-deps.sh --with-screenshot
+
+if [ -z "${CAPTION_TEST_DISPLAY:-}" ]; then
+  # openbox binds Alt+Space to its own window menu; without that binding the key reaches the
+  # window, as it does on the platform where the window handles its own system menu.
+  config=$(mktemp -d)
+  trap 'rm -rf "$config"' EXIT
+  sed '/<keybind key="A-space">/,/<\/keybind>/d' /etc/xdg/openbox/rc.xml > "$config/rc.xml"
+  xvfb-run -a -s "-screen 0 800x600x24" env CAPTION_TEST_DISPLAY=1 OPENBOX_CONFIG="$config/rc.xml" "$0" "$build_dir"
+  exit
+fi
+
+shots="$build_dir/caption-test"
+mkdir -p "$shots"
+openbox --sm-disable --config-file "$OPENBOX_CONFIG" 2>/dev/null &
+wm=$!
+trap 'kill $wm 2>/dev/null || true' EXIT
+sleep 1
+
+failures=0
+fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
+pass() { echo "ok: $*"; }
+shot() { import -window root "$shots/$1.png"; }
+
+# The program's window and its place and size: X, Y, WIDTH, HEIGHT.
+start() {
+  LC_ALL=zh_CN.UTF-8 "$program" &
+  pid=$!
+  wid=$(xdotool search --sync --onlyvisible --pid "$pid" --name 'Quorvel' | head -1)
+  sleep 0.5
+}
+place() { eval "$(xdotool getwindowgeometry --shell "$wid")"; }
+# Visible windows of the program: the main window, plus a hint or a menu while one shows.
+windows() { xdotool search --onlyvisible --pid "$pid" 2>/dev/null | wc -l; }
+# The place of the program's other visible window (a menu or a hint): MENU_X, MENU_Y.
+menu_place() {
+  for w in $(xdotool search --onlyvisible --pid "$pid"); do
+    [ "$w" = "$wid" ] || eval "$(xdotool getwindowgeometry --shell "$w" | sed 's/^/MENU_/')"
+  done
+}
+near() { [ $(($1 - $2)) -le 8 ] && [ $(($2 - $1)) -le 8 ]; }
+title() { xdotool mousemove $((X + $1)) $((Y + 14)); }  # a point on the title bar
+settle() { sleep "${1:-0.7}"; }
+
+expect_menu() {
+  settle
+  if [ "$(windows)" -ge 2 ]; then pass "$1 opens the system menu"; else fail "$1 opens no menu"; fi
+  shot "menu-$2"
+}
+
+ends_with_zero() {
+  local status=0
+  for _ in $(seq 50); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+  if kill -0 "$pid" 2>/dev/null; then
+    fail "$1: the program is still running"
+    kill "$pid"
+    return
+  fi
+  wait "$pid" || status=$?
+  if [ "$status" -eq 0 ]; then pass "$1 ends the program with status 0"; else fail "$1: exit status $status"; fi
+}
+
+start
+place
+shot start
+[ "$HEIGHT" -gt 373 ] && pass "window ${WIDTH}x${HEIGHT} at $X,$Y" || fail "window ${WIDTH}x${HEIGHT}"
+normal_width=$WIDTH normal_height=$HEIGHT
+
+# Alt+Space as soon as the window is up: the system menu drops from the title bar, under the icon.
+xdotool key alt+space
+settle
+MENU_X=-1 MENU_Y=-1
+menu_place
+if near "$MENU_X" $((X + 10)) && near "$MENU_Y" $((Y + 29)); then pass "the system menu drops under the icon"
+else fail "system menu at $MENU_X,$MENU_Y, expected about $((X + 10)),$((Y + 29))"; fi
+shot menu-at-start
+xdotool key Escape
+settle
+
+# Dragging the title bar moves the window with the pointer.
+x0=$X y0=$Y
+title 250
+xdotool mousedown 1
+for step in 1 2 3 4 5 6 7 8; do xdotool mousemove_relative -- 10 7; sleep 0.05; done
+xdotool mouseup 1
+settle
+place
+if near "$X" $((x0 + 80)) && near "$Y" $((y0 + 56)); then pass "drag moves the window to $X,$Y"
+else fail "drag: window at $X,$Y, expected about $((x0 + 80)),$((y0 + 56))"; fi
+shot drag
+
+# Resting on a caption button shows its hint.
+before=$(windows)
+xdotool mousemove $((X + WIDTH - 60)) $((Y + 14))  # the maximize button
+sleep 2
+if [ "$(windows)" -gt "$before" ]; then pass "resting on a caption button shows its hint"
+else fail "no hint on the maximize button"; fi
+shot hint
+title 250
+settle
+
+# A double click on the title bar maximizes, another restores.
+xdotool click --repeat 2 --delay 80 1
+settle 1
+place
+if [ "$WIDTH" -eq 800 ] && [ "$HEIGHT" -eq 600 ]; then pass "double click maximizes"; else fail "double click: ${WIDTH}x${HEIGHT}"; fi
+shot maximized
+xdotool mousemove 300 10 click --repeat 2 --delay 80 1
+settle 1
+place
+if [ "$WIDTH" -eq "$normal_width" ] && [ "$HEIGHT" -eq "$normal_height" ]; then pass "double click restores"
+else fail "second double click: ${WIDTH}x${HEIGHT}"; fi
+
+# The system menu: Alt+Space, a right click on the title bar, a click on the icon; its items
+# by their access keys.
+xdotool key alt+space
+expect_menu "Alt+Space" alt-space
+xdotool key x  # Maximize
+settle 1
+place
+[ "$WIDTH" -eq 800 ] && pass "menu Maximize" || fail "menu Maximize: ${WIDTH}x${HEIGHT}"
+
+xdotool mousemove 300 10 click 3
+expect_menu "right click" right-click
+xdotool key r  # Restore
+settle 1
+place
+[ "$WIDTH" -eq "$normal_width" ] && pass "menu Restore" || fail "menu Restore: ${WIDTH}x${HEIGHT}"
+
+title 12
+xdotool click 1
+expect_menu "a click on the icon" icon
+x0=$X y0=$Y
+xdotool key m  # Move: the window follows the pointer until a click
+settle
+xdotool mousemove_relative -- 30 20
+settle 0.3
+xdotool mousemove_relative -- 30 20
+settle 0.3
+xdotool click 1
+settle
+place
+if near "$X" $((x0 + 60)) && near "$Y" $((y0 + 40)); then pass "menu Move moves the window to $X,$Y"
+else fail "menu Move: window at $X,$Y, expected about $((x0 + 60)),$((y0 + 40))"; fi
+
+title 250
+xdotool click 3
+settle
+xdotool key n  # Minimize
+settle 1
+if [ "$(windows)" -eq 0 ]; then pass "menu Minimize"; else fail "menu Minimize: still shown"; fi
+xdotool windowactivate --sync "$wid" 2>/dev/null  # as a click in a task list would
+settle
+[ "$(windows)" -ge 1 ] && pass "restored from the task list" || fail "not shown again"
+
+# The close box ends the program with status 0.
+place
+xdotool mousemove $((X + WIDTH - 20)) $((Y + 14)) click 1
+ends_with_zero "the close box"
+
+# So does the system menu's Close.
+start
+xdotool key alt+space
+settle
+xdotool key c
+ends_with_zero "the system menu's Close"
+
+echo "Screenshots in $shots"
+[ "$failures" -eq 0 ] || { echo "$failures step(s) failed" >&2; exit 1; }
+echo "The skinned title bar works under openbox."

@@ -1,0 +1,394 @@
+// The frame that the skin draws around its owner window: title bar parts under the mouse, hints
+// and system-menu items in the user's language, the caption buttons and menu items at work, and
+// what happens to the window inside (its size, closing it, destroying it, turning the skin off).
+// Offscreen: the platform can't move windows here, which is where the platform frame comes back.
+#include <QContextMenuEvent>
+#include <QLocale>
+#include <QPointer>
+#include <QSignalSpy>
+#include <QTest>
+#include <memory>
+
+#include "app/skin/SkinCaptionButton.h"
+#include "app/skin/SkinFrame.h"
+#include "app/skin/SkinSystemMenu.h"
+#include "app/skin/SkinTitleBar.h"
+#include "app/skin/TSkinData.h"
+#include "skin_tests.h"
+
+namespace {
+
+// A window of the design's client size that owns an active skin, as the program's main window.
+struct SkinnedWindow {
+    SkinnedWindow() : window(std::make_unique<ClosingWindow>()) {
+        window->resize(505, 373);
+        window->setMinimumSize(window->size());
+        skin = new TSkinData(window.get());
+        skin->setActive(true);
+    }
+    // Counts its close events and accepts them unless told otherwise.
+    struct ClosingWindow : QWidget {
+        int closeEvents = 0;
+        bool refuse = false;
+        void closeEvent(QCloseEvent* event) override {
+            ++closeEvents;
+            refuse ? event->ignore() : event->accept();
+        }
+    };
+    SkinFrame* frame() const { return SkinFrame::Of(window.get()); }
+    SkinTitleBar* titleBar() const { return frame()->titleBar(); }
+    std::unique_ptr<ClosingWindow> window;
+    TSkinData* skin;
+};
+
+QStringList ItemTexts(const SkinSystemMenu& menu) {
+    QStringList texts;
+    for (const QAction* item : menu.actions())
+        if (!item->isSeparator()) texts << item->text();
+    return texts;
+}
+
+}  // namespace
+
+class FrameTest : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<SkinnedWindow> skinned;
+
+    void showSkinned() {
+        skinned = std::make_unique<SkinnedWindow>();
+        skinned->window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(skinned->frame()));
+    }
+
+private slots:
+    void cleanup() {
+        skinned.reset();
+        QLocale::setDefault(QLocale::c());
+    }
+
+    void windowKeepsItsSizeBelowTheTitleBar() {
+        showSkinned();
+        SkinFrame* frame = skinned->frame();
+        QVERIFY(frame);
+        QCOMPARE(skinned->window->window(), frame);
+        QVERIFY(frame->windowFlags().testFlag(Qt::FramelessWindowHint));
+        QCOMPARE(skinned->window->size(), QSize(505, 373));
+        const QRect titleBar = skinned->titleBar()->geometry();
+        QCOMPARE(skinned->window->geometry().top(), titleBar.bottom() + 1);
+        QCOMPARE(skinned->window->geometry().left(), titleBar.left());
+        QCOMPARE(skinned->window->width(), titleBar.width());
+        QCOMPARE(frame->minimumSize(), frame->size());  // never smaller than the design
+    }
+
+    void titleBarParts_data() {
+        QTest::addColumn<QString>("where");
+        QTest::addColumn<SkinTitleBar::Part>("part");
+        QTest::newRow("icon") << "icon" << SkinTitleBar::Icon;
+        QTest::newRow("left of the icon") << "left edge" << SkinTitleBar::Icon;
+        QTest::newRow("caption") << "middle" << SkinTitleBar::Caption;
+        QTest::newRow("minimize") << "minimize" << SkinTitleBar::MinimizeButton;
+        QTest::newRow("maximize") << "maximize" << SkinTitleBar::MaximizeButton;
+        QTest::newRow("close") << "close" << SkinTitleBar::CloseButton;
+        QTest::newRow("right edge") << "right edge" << SkinTitleBar::CloseButton;
+        QTest::newRow("below") << "below" << SkinTitleBar::Nowhere;
+    }
+    void titleBarParts() {
+        QFETCH(QString, where);
+        QFETCH(SkinTitleBar::Part, part);
+        showSkinned();
+        SkinTitleBar* bar = skinned->titleBar();
+        const int middle = bar->height() / 2;
+        const QMap<QString, QPoint> points{
+            {"icon", bar->iconRect().center()},
+            {"left edge", QPoint(0, middle)},
+            {"middle", QPoint(bar->width() / 2, middle)},
+            {"minimize", bar->minimizeButton()->geometry().center()},
+            {"maximize", bar->maximizeButton()->geometry().center()},
+            {"close", bar->closeButton()->geometry().center()},
+            {"right edge", QPoint(bar->width() - 1, 0)},
+            {"below", QPoint(bar->width() / 2, bar->height())},
+        };
+        QCOMPARE(bar->partAt(points[where]), part);
+        // The buttons sit at the right, close rightmost; the icon at the left.
+        QVERIFY(bar->minimizeButton()->x() < bar->maximizeButton()->x());
+        QVERIFY(bar->maximizeButton()->x() < bar->closeButton()->x());
+        QCOMPARE(bar->closeButton()->geometry().right(), bar->width() - 1);
+    }
+
+    void hintsAndItemsInTheUsersLanguage_data() {
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<QStringList>("hints");  // minimize, maximize, close, then maximize when maximized
+        QTest::addColumn<QStringList>("items");
+        QTest::newRow("zh_CN") << "zh_CN" << QStringList{"最小化", "最大化", "关闭", "还原"}
+                               << QStringList{"还原(&R)",   "移动(&M)",   "大小(&S)",
+                                              "最小化(&N)", "最大化(&X)", "关闭(&C)\tAlt+F4"};
+        QTest::newRow("zh_TW") << "zh_TW" << QStringList{"最小化", "最大化", "关闭", "还原"}
+                               << QStringList{"还原(&R)",   "移动(&M)",   "大小(&S)",
+                                              "最小化(&N)", "最大化(&X)", "关闭(&C)\tAlt+F4"};
+        QTest::newRow("en_US") << "en_US" << QStringList{"Minimize", "Maximize", "Close", "Restore"}
+                               << QStringList{"&Restore",  "&Move",     "&Size",
+                                              "Mi&nimize", "Ma&ximize", "&Close\tAlt+F4"};
+        QTest::newRow("C") << "C" << QStringList{"Minimize", "Maximize", "Close", "Restore"}
+                           << QStringList{"&Restore",  "&Move",     "&Size",
+                                          "Mi&nimize", "Ma&ximize", "&Close\tAlt+F4"};
+        QTest::newRow("ja_JP") << "ja_JP" << QStringList{"Minimize", "Maximize", "Close", "Restore"}
+                               << QStringList{"&Restore",  "&Move",     "&Size",
+                                              "Mi&nimize", "Ma&ximize", "&Close\tAlt+F4"};
+    }
+    void hintsAndItemsInTheUsersLanguage() {
+        QFETCH(QString, locale);
+        QFETCH(QStringList, hints);
+        QFETCH(QStringList, items);
+        QLocale::setDefault(QLocale(locale));
+        showSkinned();
+        SkinTitleBar* bar = skinned->titleBar();
+        QCOMPARE(bar->minimizeButton()->toolTip(), hints[0]);
+        QCOMPARE(bar->maximizeButton()->toolTip(), hints[1]);
+        QCOMPARE(bar->closeButton()->toolTip(), hints[2]);
+        QCOMPARE(bar->closeButton()->accessibleName(), hints[2]);
+        QCOMPARE(ItemTexts(*skinned->frame()->systemMenu()), items);
+        skinned->frame()->showMaximized();
+        QTRY_COMPARE(bar->maximizeButton()->toolTip(), hints[3]);
+        QCOMPARE(bar->maximizeButton()->glyph(), SkinCaptionButton::Restore);
+    }
+
+    void hintsFollowTheOption() {
+        showSkinned();
+        SkinCaptionButton* close = skinned->titleBar()->closeButton();
+        skinned->skin->setOptions(TSkinData::xoPreview | TSkinData::xoToolbarBK);
+        QCOMPARE(close->toolTip(), QString());
+        QCOMPARE(close->accessibleName(), QStringLiteral("Close"));  // still named for assistive tools
+        skinned->skin->setOptions(TSkinData::xoCaptionButtonHint);
+        QCOMPARE(close->toolTip(), QStringLiteral("Close"));
+    }
+
+    // Alt+Space from a control of the window, a right click on the title bar, a click on the icon.
+    void systemMenuOpens_data() {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("Alt+Space") << "Alt+Space";
+        QTest::newRow("right click on the caption") << "right click";
+        QTest::newRow("right click on the icon") << "right click on the icon";
+        QTest::newRow("click on the icon") << "icon";
+    }
+    void systemMenuOpens() {
+        QFETCH(QString, how);
+        showSkinned();
+        auto* control = new QWidget(skinned->window.get());
+        control->setFocusPolicy(Qt::StrongFocus);
+        control->show();
+        skinned->frame()->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(skinned->frame()));
+        control->setFocus();
+        SkinTitleBar* bar = skinned->titleBar();
+        const QPoint caption(bar->width() / 2, bar->height() / 2);
+        if (how == "Alt+Space") {
+            QTest::keyClick(control, Qt::Key_Space, Qt::AltModifier);
+        } else if (how.startsWith("right click")) {
+            const QPoint at = how.endsWith("icon") ? bar->iconRect().center() : caption;
+            QContextMenuEvent event(QContextMenuEvent::Mouse, at, bar->mapToGlobal(at));
+            QCoreApplication::sendEvent(bar, &event);
+        } else {
+            QTest::mouseClick(bar, Qt::LeftButton, {}, bar->iconRect().center());
+        }
+        SkinSystemMenu* menu = skinned->frame()->systemMenu();
+        QTRY_VERIFY(menu->isVisible());
+        QCOMPARE(menu->activeAction(), menu->moveAction());  // the first item that can be chosen
+        menu->close();
+    }
+
+    void systemMenuItemsFollowTheWindowsState() {
+        showSkinned();
+        SkinFrame* frame = skinned->frame();
+        SkinSystemMenu* menu = frame->systemMenu();
+        const auto enabled = [menu] {
+            QString states;
+            for (QAction* item : {menu->restoreAction(), menu->moveAction(), menu->sizeAction(),
+                                  menu->minimizeAction(), menu->maximizeAction(), menu->closeAction()})
+                states += item->isEnabled() ? '1' : '0';
+            return states;
+        };
+        menu->updateItems();
+        QCOMPARE(enabled(), QStringLiteral("010111"));
+        frame->showMaximized();
+        QTRY_VERIFY(frame->isMaximized());
+        menu->updateItems();
+        QCOMPARE(enabled(), QStringLiteral("100101"));
+        QCOMPARE(menu->defaultAction(), menu->closeAction());
+    }
+
+    void captionButtonsAndMenuItemsWork() {
+        showSkinned();
+        SkinFrame* frame = skinned->frame();
+        SkinTitleBar* bar = skinned->titleBar();
+        const QSize normal = frame->size();
+
+        QTest::mouseClick(bar->maximizeButton(), Qt::LeftButton);
+        QTRY_VERIFY(frame->isMaximized());
+        QTRY_VERIFY(skinned->window->width() > 505);  // the window inside follows
+        QTest::mouseClick(bar->maximizeButton(), Qt::LeftButton);
+        QTRY_VERIFY(!frame->isMaximized());
+        QTRY_COMPARE(frame->size(), normal);
+
+        frame->systemMenu()->maximizeAction()->trigger();
+        QTRY_VERIFY(frame->isMaximized());
+        frame->systemMenu()->restoreAction()->trigger();
+        QTRY_VERIFY(!frame->isMaximized());
+
+        QTest::mouseClick(bar->minimizeButton(), Qt::LeftButton);
+        QTRY_VERIFY(frame->isMinimized());
+        frame->showNormal();
+        QTRY_VERIFY(!frame->isMinimized());
+        frame->systemMenu()->minimizeAction()->trigger();
+        QTRY_VERIFY(frame->isMinimized());
+    }
+
+    void doubleClickOnTheCaptionMaximizesAndRestores() {
+        showSkinned();
+        SkinFrame* frame = skinned->frame();
+        SkinTitleBar* bar = skinned->titleBar();
+        const QPoint caption(bar->width() / 2, bar->height() / 2);
+        QTest::mouseDClick(bar, Qt::LeftButton, {}, caption);
+        QTRY_VERIFY(frame->isMaximized());
+        QTest::mouseDClick(bar, Qt::LeftButton, {}, caption);
+        QTRY_VERIFY(!frame->isMaximized());
+        QTest::mouseDClick(bar, Qt::LeftButton, {}, bar->closeButton()->geometry().center());
+        QVERIFY(!frame->isMaximized());  // not on a button
+    }
+
+    void closeBoxAndMenuCloseCloseTheWindow_data() {
+        QTest::addColumn<bool>("byMenu");
+        QTest::newRow("close box") << false;
+        QTest::newRow("system menu") << true;
+    }
+    void closeBoxAndMenuCloseCloseTheWindow() {
+        QFETCH(bool, byMenu);
+        showSkinned();
+        SkinFrame* frame = skinned->frame();
+        if (byMenu)
+            frame->systemMenu()->closeAction()->trigger();
+        else
+            QTest::mouseClick(skinned->titleBar()->closeButton(), Qt::LeftButton);
+        QCOMPARE(skinned->window->closeEvents, 1);  // the window decides, as with a platform frame
+        QVERIFY(!frame->isVisible());
+        QVERIFY(!skinned->window->isVisible());
+    }
+
+    void windowThatRefusesToCloseStays() {
+        showSkinned();
+        skinned->window->refuse = true;
+        QTest::mouseClick(skinned->titleBar()->closeButton(), Qt::LeftButton);
+        QCOMPARE(skinned->window->closeEvents, 1);
+        QVERIFY(skinned->frame()->isVisible());
+        QVERIFY(skinned->window->isVisible());
+    }
+
+    void closingTheWindowClosesTheFrame() {
+        showSkinned();
+        QPointer<SkinFrame> frame = skinned->frame();
+        QVERIFY(skinned->window->close());
+        QVERIFY(!frame->isVisible());
+        skinned->window->show();  // shown again, framed again
+        QTRY_VERIFY(frame->isVisible());
+    }
+
+    void titleFollowsTheWindow() {
+        showSkinned();
+        skinned->window->setWindowTitle(QStringLiteral("Quorvel字符串加密解密器v1.0 2013119"));
+        QCOMPARE(skinned->frame()->windowTitle(), QStringLiteral("Quorvel字符串加密解密器v1.0 2013119"));
+    }
+
+    void destroyingTheWindowTakesTheFrame() {
+        showSkinned();
+        QPointer<SkinFrame> frame = skinned->frame();
+        skinned->window.reset();
+        QVERIFY(frame.isNull());
+    }
+
+    void turningTheSkinOffGivesThePlatformFrameBack() {
+        showSkinned();
+        QPointer<SkinFrame> frame = skinned->frame();
+        const QPoint place = frame->pos();
+        skinned->skin->setActive(false);
+        QWidget* window = skinned->window.get();
+        QVERIFY(window->isWindow());
+        QVERIFY(!window->windowFlags().testFlag(Qt::FramelessWindowHint));
+        QVERIFY(window->isVisible());
+        QCOMPARE(window->pos(), place);
+        QCOMPARE(window->size(), QSize(505, 373));
+        QTRY_VERIFY(frame.isNull());
+        skinned->skin->setActive(true);  // and the skin's frame again
+        QVERIFY(skinned->frame());
+        QVERIFY(skinned->frame()->isVisible());
+    }
+
+    // Offscreen there is no window manager to move a frameless window: the first move, by a drag
+    // on the title bar or the system menu's Move, gives the window its platform frame back, which
+    // the platform can move.
+    void moveWherePlatformCantFallsBackToThePlatformFrame_data() {
+        QTest::addColumn<bool>("byMenu");
+        QTest::newRow("drag") << false;
+        QTest::newRow("system menu") << true;
+    }
+    void moveWherePlatformCantFallsBackToThePlatformFrame() {
+        QFETCH(bool, byMenu);
+        showSkinned();
+        QPointer<SkinFrame> frame = skinned->frame();
+        if (byMenu) {
+            frame->systemMenu()->moveAction()->trigger();
+        } else {
+            SkinTitleBar* bar = skinned->titleBar();
+            const QPoint from(bar->width() / 2, bar->height() / 2);
+            QTest::mousePress(bar, Qt::LeftButton, {}, from);
+            QTest::mouseMove(bar, from + QPoint(1, 1));
+            QVERIFY(!frame.isNull() && frame->isVisible());  // not yet a drag
+            QTest::mouseMove(bar, from + QPoint(30, 20));
+        }
+        QTRY_VERIFY(skinned->window->isWindow());
+        QCOMPARE(skinned->window->windowType(), Qt::Window);
+        QVERIFY(!skinned->window->windowFlags().testFlag(Qt::FramelessWindowHint));
+        QVERIFY(skinned->window->isVisible());
+        QTRY_VERIFY(frame.isNull());
+    }
+
+    // The band and the frame show the active colour only while the window is the active one.
+    void titleBarGreysWhenAnotherWindowIsActive() {
+        showSkinned();
+        SkinFrame* frame = skinned->frame();
+        frame->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(frame));
+        const QColor active = skinned->titleBar()->bandColor();
+        QCOMPARE(active, skinned->titleBar()->property("activeColor").value<QColor>());
+        QWidget other;
+        other.show();
+        other.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&other));
+        QCOMPARE(skinned->titleBar()->bandColor(),
+                 skinned->titleBar()->property("inactiveColor").value<QColor>());
+        QVERIFY(skinned->titleBar()->bandColor() != active);
+        // The skin sets both colours.
+        QCOMPARE(active, QColor(0x2f, 0x6d, 0xb5));
+    }
+
+    void hoverAndPressLightTheButton() {
+        showSkinned();
+        SkinCaptionButton* close = skinned->titleBar()->closeButton();
+        const auto look = [close] { return close->grab().toImage(); };
+        const QImage idle = look();
+        QTest::mouseMove(close, close->rect().center());
+        QTRY_VERIFY(close->underMouse());
+        const QImage hovered = look();
+        QVERIFY(hovered != idle);
+        close->setDown(true);
+        QVERIFY(look() != hovered);
+        QVERIFY(look() != idle);
+        close->setDown(false);
+    }
+};
+
+int runFrameTests(int argc, char** argv) {
+    FrameTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "frame_test.moc"
