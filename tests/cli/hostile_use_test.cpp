@@ -21,6 +21,7 @@
 
 #include "EndToEnd.h"
 #include "cipher/Unit_Quorvel.h"
+#include "support/AddressSanitizer.h"
 
 namespace {
 
@@ -303,14 +304,6 @@ TEST_F(EndToEnd, WarnsOfHexThatIsNotWholeBlocks) {
 }
 
 // --- Out of memory ---
-
-#if defined(__SANITIZE_ADDRESS__)
-#define SANITIZED_BUILD
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define SANITIZED_BUILD
-#endif
-#endif
 
 TEST_F(EndToEnd, RunningOutOfMemoryAnywhereIsAnErrorAndWritesNothing) {
 #ifdef SANITIZED_BUILD

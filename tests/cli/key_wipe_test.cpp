@@ -10,6 +10,7 @@
 
 #include "cli/Secret.h"
 #include "cli/TextConversion.h"
+#include "support/AddressSanitizer.h"
 
 namespace {
 
@@ -51,14 +52,6 @@ Needle NeedleOf(std::initializer_list<Unit> units) {
     }
     return needle;
 }
-
-#if defined(__SANITIZE_ADDRESS__)
-#define SANITIZED_BUILD
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define SANITIZED_BUILD
-#endif
-#endif
 
 TEST(KeyWipe, NoCopyOfTheKeyStaysInTheHeap) {
 #ifdef SANITIZED_BUILD
