@@ -4,10 +4,31 @@
 #include <QMessageBox>
 #include <exception>
 #include <new>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 #include "PlatformTexts.h"
 
+namespace {
+
+// A command on a big text allocates buffers of tens of MB (the text as UTF-16, as ANSI, as hex).
+// By default glibc maps each such buffer as fresh pages and unmaps it when freed, so every command
+// pays a page fault per 4 KiB again: about half the time of a 16 MiB command on the build machine.
+// Served from the heap, a freed buffer is reused by the next one instead. The price: the working
+// memory of the biggest command so far stays with the process (it levels off; it doesn't grow).
+void KeepBigBuffersForReuse() {
+#ifdef __GLIBC__
+    constexpr int Limit = 1 << 30;
+    mallopt(M_MMAP_THRESHOLD, Limit);
+    mallopt(M_TRIM_THRESHOLD, Limit);
+#endif
+}
+
+}  // namespace
+
 TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) {
+    KeepBigBuffersForReuse();
     LoadPlatformTexts(*this, QLocale::system());
 }
 
