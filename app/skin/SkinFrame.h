@@ -4,11 +4,11 @@
 // places; the frame only adds the border and the title bar around it.
 //
 // Moving goes through the platform (SkinWindowMove: the window manager's own move on X11,
-// QWindow::startSystemMove elsewhere), so that window managers keep snapping and their own moves; where the platform can't move a frameless window, the client
-// gets its platform frame back. Closing the frame closes the client first, and closing the client
-// closes the frame, so either way ends the program as closing a window with a platform frame
-// does. The frame lives as long as it holds its client: it deletes itself when the client is
-// destroyed, and gives the client back (Release) when the skin is turned off.
+// QWindow::startSystemMove elsewhere), so that window managers keep snapping and their own moves; where the
+// platform can't move a frameless window, the client gets its platform frame back. Closing the frame closes
+// the client first, and closing the client closes the frame, so either way ends the program as closing a
+// window with a platform frame does. The frame lives as long as it holds its client: it deletes itself when
+// the client is destroyed, and gives the client back (Release) when the skin is turned off.
 #pragma once
 
 #include <QWidget>
