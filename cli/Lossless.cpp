@@ -51,7 +51,7 @@ std::string PagesThatHold(char32_t character) {
         text = {static_cast<char16_t>(character)};
     std::vector<std::string> pages;
     for (const CodePage::PageFacts& page : CodePage::AllPages())
-        if (page.kind != CodePage::Kind::Unicode && Holds(page.number, text))
+        if (CodePage::KindOf(page) != CodePage::Kind::Unicode && Holds(page.number, text))
             pages.push_back(std::to_string(page.number));
     if (pages.empty()) return "";
     std::string list = pages[0];

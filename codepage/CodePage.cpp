@@ -1,5 +1,5 @@
 // The locale's code page, on every platform. The code page in force and the conversions are in
-// CodePageWindows.cpp on Windows and in CodePageTables.cpp elsewhere.
+// CodePageWindows.cpp on Windows and in CodePageMeasured.cpp elsewhere.
 #include "codepage/CodePage.h"
 
 #include <algorithm>

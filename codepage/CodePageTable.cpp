@@ -28,22 +28,22 @@ namespace {
 
 // clang-format off
 constexpr PageFacts Pages[] = {
-//   number  names besides "CPnnnn"                 kind              measured
-    {874,    "windows-874",                         Kind::SingleByte, &Cp874},   // TIS-620 with Windows' additions
-    {932,    "windows-31j shift_jis sjis ms932",    Kind::DoubleByte, &Cp932},   // Microsoft's Shift_JIS
-    {936,    "windows-936 gbk gb2312 ms936",        Kind::DoubleByte, &Cp936},   // GBK with the euro sign at 0x80
-    {949,    "windows-949 uhc euc-kr ms949",        Kind::DoubleByte, &Cp949},   // UHC: EUC-KR plus 8822 syllables
-    {950,    "windows-950 big5 ms950",              Kind::DoubleByte, &Cp950},   // Big5 with the euro sign and ETEN
-    {1250,   "windows-1250",                        Kind::SingleByte, &Cp1250},
-    {1251,   "windows-1251",                        Kind::SingleByte, &Cp1251},
-    {1252,   "windows-1252",                        Kind::SingleByte, &Cp1252},
-    {1253,   "windows-1253",                        Kind::SingleByte, &Cp1253},
-    {1254,   "windows-1254",                        Kind::SingleByte, &Cp1254},
-    {1255,   "windows-1255",                        Kind::SingleByte, &Cp1255},
-    {1256,   "windows-1256",                        Kind::SingleByte, &Cp1256},
-    {1257,   "windows-1257",                        Kind::SingleByte, &Cp1257},
-    {1258,   "windows-1258",                        Kind::SingleByte, &Cp1258},
-    {Utf8,   "utf-8 utf8",                          Kind::Unicode,    nullptr},
+//   number  names besides "CPnnnn"                 measured
+    {874,    "windows-874",                         &Cp874},   // TIS-620 with Windows' additions
+    {932,    "windows-31j shift_jis sjis ms932",    &Cp932},   // Microsoft's Shift_JIS
+    {936,    "windows-936 gbk gb2312 ms936",        &Cp936},   // GBK with the euro sign at 0x80
+    {949,    "windows-949 uhc euc-kr ms949",        &Cp949},   // UHC: EUC-KR plus 8822 syllables
+    {950,    "windows-950 big5 ms950",              &Cp950},   // Big5 with the euro sign and ETEN
+    {1250,   "windows-1250",                        &Cp1250},
+    {1251,   "windows-1251",                        &Cp1251},
+    {1252,   "windows-1252",                        &Cp1252},
+    {1253,   "windows-1253",                        &Cp1253},
+    {1254,   "windows-1254",                        &Cp1254},
+    {1255,   "windows-1255",                        &Cp1255},
+    {1256,   "windows-1256",                        &Cp1256},
+    {1257,   "windows-1257",                        &Cp1257},
+    {1258,   "windows-1258",                        &Cp1258},
+    {Utf8,   "utf-8 utf8",                          nullptr},
 };
 // clang-format on
 
@@ -88,6 +88,11 @@ std::optional<unsigned> ByName(std::string_view nameOrNumber) {
     return std::nullopt;
 }
 
+Kind KindOf(const PageFacts& page) {
+    if (page.measured == nullptr) return Kind::Unicode;
+    return page.measured->leadBytes.empty() ? Kind::SingleByte : Kind::DoubleByte;
+}
+
 bool IsLeadByte(const PageFacts& page, unsigned char byte) {
     return page.measured != nullptr &&
            std::ranges::any_of(page.measured->leadBytes, [byte](const LeadByteRange& range) {
@@ -99,7 +104,7 @@ std::size_t ConvertibleFront(std::string_view ansi, unsigned codePage, std::size
     const PageFacts& page = PageOf(codePage);
     const auto bytes = reinterpret_cast<const unsigned char*>(ansi.data());
     const std::size_t size = ansi.size();
-    if (page.kind == Kind::SingleByte) return size;
+    if (KindOf(page) == Kind::SingleByte) return size;
 
     // Before an ASCII byte that follows an ASCII byte: no code page reads an ASCII byte as part of
     // a character that starts before it (an ASCII byte is never a lead byte).
@@ -107,7 +112,7 @@ std::size_t ConvertibleFront(std::string_view ansi, unsigned codePage, std::size
         if (IsAscii(bytes[i]) && IsAscii(bytes[i - 1])) return i;
     if (size <= patience) return 0;
 
-    if (page.kind == Kind::Unicode) {
+    if (KindOf(page) == Kind::Unicode) {
         // Before the last byte that isn't a continuation byte, unless more than three continuation
         // bytes follow it: those past the third are read one by one anyway.
         std::size_t last = size;

@@ -18,11 +18,12 @@ enum class Kind {
 
 struct PageFacts {
     unsigned number;
-    std::string_view
-        names;  // what --code-page takes besides the number and "CPnnnn": lower case, blank-separated
-    Kind kind;
+    std::string_view names;        // --code-page's names besides "CPnnnn": lower case, blank-separated
     const MeasuredPage* measured;  // Windows' conversions, lead bytes included; null for UTF-8 (by code)
 };
+
+// Told by the measured data: UTF-8 has none, a double-byte page has lead bytes.
+Kind KindOf(const PageFacts& page);
 
 // The whole table, in order of number.
 std::span<const PageFacts> AllPages();

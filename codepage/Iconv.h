@@ -47,9 +47,6 @@ public:
         }
     }
 
-    // Back to the initial state, as if newly opened.
-    void Reset() { iconv(descriptor_, nullptr, nullptr, nullptr, nullptr); }
-
 private:
     iconv_t descriptor_;
 };

@@ -30,7 +30,7 @@ TEST(PageTable, EveryPageConvertsAndEveryLeadByteIsNonAscii) {
             EXPECT_FALSE(CodePage::IsLeadByte(page, static_cast<unsigned char>(byte))) << byte;
         const bool hasLeadBytes = CodePage::IsLeadByte(page, 0x81) || CodePage::IsLeadByte(page, 0xE0) ||
                                   CodePage::IsLeadByte(page, 0xFE);
-        EXPECT_EQ(hasLeadBytes, page.kind == CodePage::Kind::DoubleByte);
+        EXPECT_EQ(hasLeadBytes, CodePage::KindOf(page) == CodePage::Kind::DoubleByte);
     }
     EXPECT_THROW(CodePage::PageOf(437), std::invalid_argument);
 }
@@ -40,10 +40,10 @@ TEST(PageTable, EveryPageConvertsAndEveryLeadByteIsNonAscii) {
 TEST(PageTable, MeasuredDataMatchesItsRow) {
     for (const CodePage::PageFacts& page : CodePage::AllPages()) {
         SCOPED_TRACE(testing::Message() << "code page " << page.number);
-        ASSERT_EQ(page.measured == nullptr, page.kind == CodePage::Kind::Unicode);
+        ASSERT_EQ(page.measured == nullptr, CodePage::KindOf(page) == CodePage::Kind::Unicode);
         if (page.measured == nullptr) continue;
         EXPECT_EQ(page.measured->number, page.number);
-        EXPECT_EQ(page.measured->leadBytes.empty(), page.kind == CodePage::Kind::SingleByte);
+        EXPECT_EQ(page.measured->leadBytes.empty(), CodePage::KindOf(page) == CodePage::Kind::SingleByte);
         for (std::size_t i = 1; i < page.measured->writtenOtherwise.size(); ++i)
             EXPECT_LT(page.measured->writtenOtherwise[i - 1].unit, page.measured->writtenOtherwise[i].unit);
     }

@@ -14,8 +14,8 @@ struct Alphabet {
     unsigned codePage;
     std::u16string letters;
 };
-// Besides these, texts hold ASCII and line breaks; for the composing pages the letters include
-// accents that follow a letter.
+// Besides these, texts hold ASCII and line breaks; the 1255 and 1258 letters include combining
+// accents, which follow a letter as characters of their own.
 inline const Alphabet All[] = {
     {936, u"中文加密解密器字符串測"},
     {950, u"中文繁體加密解密"},
