@@ -9,9 +9,14 @@ namespace QuorvelCli {
 namespace {
 
 bool IsDigit(char c) { return HexBlocks::DigitValue(c) != HexBlocks::NotDigit; }
-bool IsSkipped(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
-// What a piece holds besides digits, found in one pass without a branch per byte.
+// 1 for a blank or a line break, which the command line skips. The four tests are added, not
+// ORed: ORed, the compiler makes them one bit test, and the survey below is no longer vector code.
+std::uint8_t Skipped(char c) {
+    return static_cast<std::uint8_t>((c == ' ') + (c == '\t') + (c == '\r') + (c == '\n'));
+}
+
+// What a piece holds besides digits, found in one pass of vector code.
 struct Survey {
     bool skipped = false;  // a blank or a line break
     bool bad = false;      // anything else
@@ -20,20 +25,21 @@ struct Survey {
 Survey SurveyOf(std::string_view piece) {
     std::uint8_t skipped = 0, bad = 0;
     for (const char c : piece) {
-        const bool skip = IsSkipped(c);
+        const std::uint8_t skip = Skipped(c);
         skipped |= skip;
-        bad |= !skip & !IsDigit(c);
+        bad |= static_cast<std::uint8_t>(!(skip | IsDigit(c)));
     }
     return {skipped != 0, bad != 0};
 }
 
 std::size_t FirstBad(std::string_view piece) {
     return static_cast<std::size_t>(
-        std::find_if(piece.begin(), piece.end(), [](char c) { return !IsDigit(c) && !IsSkipped(c); }) -
+        std::find_if(piece.begin(), piece.end(), [](char c) { return !IsDigit(c) && !Skipped(c); }) -
         piece.begin());
 }
 
-// Appends the digits of a piece that holds digits, blanks and line breaks only.
+// Appends the digits of a piece that holds digits, blanks and line breaks only: each byte is
+// stored, and the end moves on past the digits only.
 void AppendDigits(std::string_view piece, std::string& digits) {
     const std::size_t at = digits.size();
     digits.resize(at + piece.size());  // room for every byte being a digit
