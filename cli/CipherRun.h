@@ -1,7 +1,9 @@
 // The cipher for one run of the command line: the key is folded and the subkeys are built once,
-// then the input goes through block by block (ECB, last block zero-filled), with the window's hex
-// rules. Driving BuildSubkeys and CipherBlock directly keeps running out of memory apart from a
-// deciphered zero byte: both throw std::bad_alloc where allocation fails, and never come back empty.
+// then the input goes through in whole spans of blocks (ECB, last block zero-filled), read and
+// written by the cipher's own hex layer (cipher/HexBlocks.h), so the hex is the window's. Driving
+// BuildSubkeys and CipherBlock directly, not DecryptFromHex, keeps running out of memory apart from
+// a deciphered zero byte: the appends throw std::bad_alloc where allocation fails, and never come
+// back empty.
 //
 // The cipher unit keeps its subkeys in one module-wide table, so one CipherRun at a time. When it
 // ends, the table (and the unit's work arrays) are rebuilt from the all-zero key, so no trace of
@@ -26,9 +28,10 @@ public:
     // zero-filled (nothing for empty `ansi`).
     void AppendHex(std::string_view ansi, std::string& hex);
 
-    // Appends the deciphered bytes of hex digits (checked beforehand: digits only), read in
-    // pairs, an odd last digit a byte of its own value, a short last block zero-filled; stops
-    // before the first zero byte. False once that zero byte is reached: what follows is cut.
+    // Appends the deciphered bytes of hex digits of either case, read in pairs, an odd last digit
+    // a byte of its own value, a short last block zero-filled; stops before the first zero byte.
+    // False once that zero byte is reached: what follows is cut. The digits are checked beforehand
+    // (HexReader); a byte that is not a digit throws std::invalid_argument.
     bool AppendDeciphered(std::string_view digits, std::string& ansi);
 };
 

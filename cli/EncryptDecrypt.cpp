@@ -6,14 +6,15 @@
 #include "Errors.h"
 #include "HexReader.h"
 #include "Lossless.h"
+#include "cipher/HexBlocks.h"
 #include "cipher/Unit_Quorvel.h"
 
 namespace QuorvelCli {
 namespace {
 
 constexpr std::size_t PieceSize = 256 << 10;
-constexpr std::size_t BlockSize = 8;
-constexpr std::size_t BlockDigits = 2 * BlockSize;
+using HexBlocks::BlockDigits;
+using HexBlocks::BlockSize;
 
 // Reads the input piece by piece; `use` gets each piece and the progress follows.
 template <typename Use>
