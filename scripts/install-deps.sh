@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
   g++ cmake ninja-build make pkg-config
   qt6-base-dev qt6-base-dev-tools libgl-dev     # the window
-  libxcb1-dev                                   # the skinned title bar asks X11 window managers to move the window
+  libxcb1-dev libxcb-ewmh-dev                   # the skinned title bar asks X11 window managers to move the window
   fonts-wqy-microhei                            # CJK captions on systems without Chinese fonts
   qt6-translations-l10n                         # Qt's own texts in the user's language
   libgtest-dev libgmock-dev libbenchmark-dev    # tests and benchmarks
