@@ -167,11 +167,11 @@ bool SkinFrame::eventFilter(QObject* watched, QEvent* event) {
             show();
             break;
         case QEvent::Close:
-            clientClosing_ = true;  // if the client accepts, its hide follows
+            clientCloseSeen_ = true;  // if the client accepts, its hide follows
             break;
         case QEvent::HideToParent:
-            if (closingClient_) break;
-            if (std::exchange(clientClosing_, false))
+            if (frameClosing_) break;
+            if (std::exchange(clientCloseSeen_, false))
                 close();
             else
                 hide();
@@ -186,9 +186,9 @@ bool SkinFrame::eventFilter(QObject* watched, QEvent* event) {
 // client decides, as a window with a platform frame would.
 void SkinFrame::closeEvent(QCloseEvent* event) {
     if (client_ && !client_->isHidden()) {
-        closingClient_ = true;
+        frameClosing_ = true;
         const bool closed = client_->close();
-        closingClient_ = false;
+        frameClosing_ = false;
         if (!closed) return event->ignore();
     }
     event->accept();

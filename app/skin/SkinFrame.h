@@ -52,7 +52,7 @@ private:
     Qt::WindowFlags clientFlags_;  // the client's own, given back by Release
     SkinTitleBar* titleBar_;
     SkinSystemMenu* systemMenu_;
-    bool closingClient_ = false;  // the frame is closing its client
-    bool clientClosing_ = false;  // the client has a close event; its hide ends the frame
+    bool frameClosing_ = false;     // the frame is closing and has asked its client to close first
+    bool clientCloseSeen_ = false;  // the client was sent a close event; its hide then ends the frame
     bool releasing_ = false;
 };
