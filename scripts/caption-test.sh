@@ -89,6 +89,20 @@ shot menu-at-start
 xdotool key Escape
 settle
 
+# The border is fixed: the window manager's resize gesture (Alt and the right button, dragged from
+# near the bottom-right corner) leaves the window as it is.
+resize_gesture() {
+  xdotool mousemove "$1" "$2" keydown alt mousedown 3
+  for step in 1 2 3 4 5 6 7 8; do xdotool mousemove_relative -- "$3" "$3"; sleep 0.05; done
+  xdotool mouseup 3 keyup alt
+  settle
+}
+resize_gesture $((X + WIDTH - 20)) $((Y + HEIGHT - 20)) 15
+place
+if [ "$WIDTH" -eq "$normal_width" ] && [ "$HEIGHT" -eq "$normal_height" ]; then pass "Alt+right-drag leaves the size"
+else fail "Alt+right-drag resized the window to ${WIDTH}x${HEIGHT}"; fi
+shot resize-attempt
+
 # Dragging the title bar moves the window with the pointer.
 x0=$X y0=$Y
 title 250
@@ -122,6 +136,16 @@ settle 1
 place
 if [ "$WIDTH" -eq "$normal_width" ] && [ "$HEIGHT" -eq "$normal_height" ]; then pass "double click restores"
 else fail "second double click: ${WIDTH}x${HEIGHT}"; fi
+
+# The resize gesture on the maximized window restores it, at its own size.
+title 250
+xdotool click --repeat 2 --delay 80 1
+settle 1
+resize_gesture 700 500 -15
+place
+if [ "$WIDTH" -eq "$normal_width" ] && [ "$HEIGHT" -eq "$normal_height" ]; then pass "Alt+right-drag when maximized restores the own size"
+else fail "Alt+right-drag when maximized: ${WIDTH}x${HEIGHT}"; fi
+shot resize-attempt-maximized
 
 # The system menu: Alt+Space, a right click on the title bar, a click on the icon; its items
 # by their access keys.
