@@ -78,6 +78,17 @@ shot start
 [ "$HEIGHT" -gt 373 ] && pass "window ${WIDTH}x${HEIGHT} at $X,$Y" || fail "window ${WIDTH}x${HEIGHT}"
 normal_width=$WIDTH normal_height=$HEIGHT
 
+# The window names its desktop entry: WM_CLASS is the entry's StartupWMClass, so docks and task
+# lists put the window under the entry's icon. The window manager gets the icon at every size.
+entry=$(echo "$build_dir"/packaging/*.desktop)
+wm_class=$(sed -n 's/^StartupWMClass=//p' "$entry")
+if [ -n "$wm_class" ] && xdotool search --onlyvisible --class "^$wm_class\$" | grep -qx "$wid"; then
+  pass "WM_CLASS is $wm_class, as ${entry##*/} says"
+else fail "WM_CLASS: $(xprop -id "$wid" WM_CLASS), StartupWMClass '$wm_class' in $entry"; fi
+icon_sizes=$(xprop -len 100000000 -id "$wid" _NET_WM_ICON | grep -ao 'Icon ([0-9]* x [0-9]*)' | tr -dc '0-9x\n' | sort -n | tr '\n' ' ')
+if [ "$icon_sizes" = "16x16 22x22 24x24 32x32 48x48 64x64 128x128 256x256 " ]; then pass "icon sizes $icon_sizes"
+else fail "icon sizes: $icon_sizes"; fi
+
 # Alt+Space as soon as the window is up: the system menu drops from the title bar, under the icon.
 xdotool key alt+space
 settle

@@ -15,7 +15,8 @@ packages=(
 )
 for option in "$@"; do
   case "$option" in
-    --with-screenshot) packages+=(xvfb xauth imagemagick openbox xdotool) ;;  # also the title bar test
+    --with-screenshot) packages+=(xvfb xauth imagemagick openbox xdotool x11-utils) ;;  # also the title bar test
+    --with-icon) packages+=(librsvg2-bin imagemagick) ;;  # scripts/make-icon.sh draws the icons from the SVG
     --with-bench) packages+=(xxd nodejs npm time bc) ;;  # the command-line benchmark's peers
     --with-fuzz) packages+=(clang libclang-rt-14-dev) ;;   # libFuzzer and clang's sanitizers
     # Windows as the reference: the cross compiler, GoogleTest's sources for it, Wine to run the
