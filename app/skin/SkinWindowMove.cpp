@@ -37,7 +37,7 @@ public:
     Ewmh(const Ewmh&) = delete;
     Ewmh& operator=(const Ewmh&) = delete;
 
-    xcb_ewmh_connection_t* get() { return ready_ ? &ewmh_ : nullptr; }
+    xcb_ewmh_connection_t* Get() { return ready_ ? &ewmh_ : nullptr; }
 
     // Whether the window manager announces request in _NET_SUPPORTED.
     bool Supports(xcb_atom_t request) {
@@ -96,16 +96,16 @@ QPoint OriginOnX11(xcb_connection_t* connection, QWindow* window) {
 
 bool StartOnX11(xcb_connection_t* connection, QWindow* window, QPoint from) {
     Ewmh ewmh(connection);
-    if (!ewmh.get() || !ewmh.Supports(ewmh.get()->_NET_WM_MOVERESIZE)) return false;
+    if (!ewmh.Get() || !ewmh.Supports(ewmh.Get()->_NET_WM_MOVERESIZE)) return false;
 
     const QPoint pointer = from * window->devicePixelRatio();
     xcb_ungrab_pointer(connection, XCB_CURRENT_TIME);  // the window manager takes the pointer
-    xcb_ewmh_request_wm_moveresize(ewmh.get(), ScreenNumber, static_cast<xcb_window_t>(window->winId()),
+    xcb_ewmh_request_wm_moveresize(ewmh.Get(), ScreenNumber, static_cast<xcb_window_t>(window->winId()),
                                    static_cast<uint32_t>(pointer.x()), static_cast<uint32_t>(pointer.y()),
                                    XCB_EWMH_WM_MOVERESIZE_MOVE, XCB_BUTTON_INDEX_1,
                                    XCB_EWMH_CLIENT_SOURCE_TYPE_NORMAL);
     if (QGuiApplication::mouseButtons() & Qt::LeftButton)
-        ReleaseButton(connection, window, ewmh.get()->screens[ScreenNumber]->root, pointer);
+        ReleaseButton(connection, window, ewmh.Get()->screens[ScreenNumber]->root, pointer);
     xcb_flush(connection);
     return true;
 }
