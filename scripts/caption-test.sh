@@ -104,7 +104,7 @@ settle
 # near the bottom-right corner) leaves the window as it is.
 resize_gesture() {
   xdotool mousemove "$1" "$2" keydown alt mousedown 3
-  for step in 1 2 3 4 5 6 7 8; do xdotool mousemove_relative -- "$3" "$3"; sleep 0.05; done
+  for _ in 1 2 3 4 5 6 7 8; do xdotool mousemove_relative -- "$3" "$3"; sleep 0.05; done
   xdotool mouseup 3 keyup alt
   settle
 }

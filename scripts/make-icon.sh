@@ -14,7 +14,7 @@ resources="$(cd "$(dirname "$0")/../app/resources" && pwd)"
 rendered="$(mktemp --suffix=.png)"
 trap 'rm -f "$rendered"' EXIT
 # -strip and the excluded chunks keep every output byte-identical from run to run.
-reproducible=(-strip -define png:exclude-chunks=date,time)
+reproducible=(-strip -define "png:exclude-chunks=date,time")
 
 rsvg-convert --width 24 --height 24 "$resources/quorvel.svg" --output "$rendered"
 # An 8-bit icon has no alpha channel, only a mask: each pixel is either drawn or transparent.
