@@ -11,6 +11,7 @@ packages=(
   qt6-translations-l10n                         # Qt's own texts in the user's language
   libgtest-dev libgmock-dev libbenchmark-dev    # tests and benchmarks
   libssl-dev openssl                            # OpenSSL's DES: the tests' independent peer
+  bash-completion zsh fish                      # quorvel-cli's shell completions, tried in each shell
   dpkg-dev desktop-file-utils appstream lintian # the Debian package and its checks
 )
 for option in "$@"; do
