@@ -49,7 +49,9 @@ grep -q "<launchable type=\"desktop-id\">$app_id.desktop</launchable>" "/usr/sha
   fail "the AppStream data doesn't launch $app_id.desktop"
 for file in /usr/share/man/man1/quorvel-cli.1.gz /usr/share/man/man1/quorvel.1.gz \
             /usr/share/doc/quorvel/copyright /usr/share/doc/quorvel/changelog.gz \
-            /usr/share/icons/hicolor/scalable/apps/quorvel.svg; do
+            /usr/share/icons/hicolor/scalable/apps/quorvel.svg \
+            /usr/share/bash-completion/completions/quorvel-cli /usr/share/zsh/vendor-completions/_quorvel-cli \
+            /usr/share/fish/vendor_completions.d/quorvel-cli.fish; do
   [ -s "$file" ] || fail "$file missing"
 done
 for size in 16 22 24 32 48 64 128 256; do

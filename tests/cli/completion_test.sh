@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
-# quorvel-cli's shell completions as the shells run them: bash (with bash-completion) and fish
-# give the commands, options, code-page names, environment variables and files that each command
-# line asks for; zsh loads its completion function for the program.
+# quorvel-cli's shell completions as the shells run them: bash (with bash-completion), zsh (an
+# interactive one, on Tab) and fish give the commands, options, code-page names, environment
+# variables and files that each command line asks for.
 # Usage: completion_test.sh COMPLETION_FOLDER (holding quorvel-cli, _quorvel-cli, quorvel-cli.fish)
 set -euo pipefail
 completions=$(cd "$1" && pwd)
+here=$(cd "$(dirname "$0")" && pwd)
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cd "$work"
@@ -20,6 +21,7 @@ bash_completes() {
            _quorvel_cli; printf "%s\n" "${COMPREPLY[@]}"' _ "$completions/quorvel-cli" "$1" |
     sort | tr '\n' ' '
 }
+zsh_completes() { "$here/zsh_completes.zsh" "$completions" "$1" "$work/zcompdump"; }
 fish_completes() {
   fish --no-config -c "source $completions/quorvel-cli.fish; complete -C '$1'" |
     cut -f1 | sed 's/^--[a-z-]*=//' | sort | tr '\n' ' '
@@ -39,17 +41,11 @@ cases=(
 )
 for case in "${cases[@]}"; do
   line=${case%|*} expected=${case#*|}
-  for shell in bash fish; do
+  for shell in bash zsh fish; do
     got=$("${shell}_completes" "$line")
     if [ "$got" = "$expected" ]; then echo "ok: $shell: '$line' -> $got"
     else echo "FAIL: $shell: '$line' -> '$got', expected '$expected'" >&2; failures=$((failures + 1)); fi
   done
 done
-
-# zsh: the function loads and compinit binds it to the program.
-if zsh -n "$completions/_quorvel-cli" &&
-   zsh -f -c "fpath=($completions \$fpath); autoload -U compinit; compinit -u -D; [[ \$_comps[quorvel-cli] == _quorvel-cli ]]"; then
-  echo "ok: zsh: _quorvel-cli completes quorvel-cli"
-else echo "FAIL: zsh doesn't bind _quorvel-cli to quorvel-cli" >&2; failures=$((failures + 1)); fi
 
 [ "$failures" -eq 0 ]
