@@ -27,6 +27,7 @@
 #include <optional>
 
 #include "SkinFrame.h"
+#include "SkinPalette.h"
 #include "SkinSystemMenu.h"
 
 namespace {
@@ -107,7 +108,10 @@ TSkinData::~TSkinData() {
     // Nothing to undo when the application object is already gone (both locals of main()).
     if (!qApp) return;
     qApp->removeEventFilter(this);
-    if (active_) qApp->setStyleSheet(QString());
+    if (active_) {
+        active_ = false;
+        ApplyStyleSheet();
+    }
     if (frame_) frame_->Release();
 }
 
@@ -188,6 +192,21 @@ const char* TSkinData::SkinRoleOf(const QWidget* widget) const {
 
 void TSkinData::ApplyStyleSheet() {
     qApp->setStyleSheet(active_ ? QString::fromUtf8(skinStream_) : QString());
+    ApplyPalette();
+}
+
+void TSkinData::ApplyPalette() {
+    if (!active_) {
+        if (platformPaletteKept_) QApplication::setPalette(platformPalette_);
+        platformPaletteKept_ = false;
+        return;
+    }
+    if (!platformPaletteKept_) {
+        platformPalette_ = QApplication::palette();
+        platformPaletteKept_ = true;
+    }
+    SkinPalette colours;  // polished now with the sheet just set
+    QApplication::setPalette(colours.Colours());
 }
 
 void TSkinData::ApplyFrame() {
