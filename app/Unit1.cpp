@@ -84,8 +84,9 @@ void TForm1::SetUpFonts() {
     adFont.setFamilies({"宋体", "SimSun", "NSimSun", "WenQuanYi Micro Hei", "Noto Sans CJK SC"});
     adFont.setPixelSize(13);
     Label9->setFont(adFont);
-    Label9->setStyleSheet(
-        QStringLiteral("color: %1").arg(QColor(128, 0, 128).name()));  // above the skin's colour
+    QPalette purple = Label9->palette();
+    purple.setColor(QPalette::WindowText, QColor(128, 0, 128));
+    Label9->setPalette(purple);
     Label9->adjustSize();
 }
 

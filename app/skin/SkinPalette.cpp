@@ -2,7 +2,8 @@
 
 SkinPalette::SkinPalette() { setAttribute(Qt::WA_DontShowOnScreen); }
 
-QPalette SkinPalette::Colours() {
+QPalette SkinPalette::Colours(const QString& sheet) {
+    setStyleSheet(sheet);
     ensurePolished();
     QPalette palette(face_, face_);  // button and window colours; the shades (light, mid, dark...) follow
     for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {

@@ -4,7 +4,7 @@
 // read a colour from the platform's theme (a dark one above all).
 //
 // The colours come from the skin itself: SkinPalette is a widget that is never shown, and the
-// style sheet sets its colour properties (qproperty-face and so on) when it is polished.
+// skin's style sheet sets its colour properties (qproperty-face and so on) when it is polished.
 #pragma once
 
 #include <QColor>
@@ -23,8 +23,8 @@ class SkinPalette : public QWidget {
 public:
     SkinPalette();
 
-    // The palette of the colours that the style sheet has set (polishes the widget first).
-    QPalette Colours();
+    // The palette of the colours that sheet sets (polishes the widget with it).
+    QPalette Colours(const QString& sheet);
 
 private:
     QColor face_, surface_, text_, mutedText_, border_, accent_, accentText_;

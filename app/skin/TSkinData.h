@@ -14,7 +14,7 @@
 // (labels' text, tool tips, selections and disabled text included), whatever the platform's theme;
 // a control's own style sheet goes above it. What no rule draws (disabled icons, carets, shades)
 // reads the application palette, which the sheet's colours make (SkinPalette) while Active is
-// true. The sheet sets no fonts at all.
+// true; a widget marked "none" keeps the platform's palette. The sheet sets no fonts at all.
 //
 // The window that owns the component (its parent's window) also gets the skin's frame: title
 // bar, caption buttons and system menu (SkinFrame) instead of the platform's, while Active is
@@ -123,7 +123,8 @@ private:
     void MarkWidget(QWidget* widget);
     const char* SkinRoleOf(const QWidget* widget) const;
     void ApplyStyleSheet();
-    void ApplyPalette();
+    void ApplyPalette(const QString& sheet);
+    void KeepPlatformPalette(QWidget* widget);
     void ApplyFrame();
 
     QPointer<SkinFrame> frame_;  // the owner window's frame, while the skin is active
