@@ -15,8 +15,11 @@ if [ -z "${WAYLAND_TEST_SESSION:-}" ]; then
   exec dbus-run-session -- env WAYLAND_TEST_SESSION=1 "$0" "$build_dir" 2> >(grep -v 'fd limit' >&2)
 fi
 
-desktop_entries=(packaging/*.desktop)
-[ ${#desktop_entries[@]} -eq 1 ] || { echo "Expected one desktop entry in packaging/" >&2; exit 1; }
+desktop_entries=("$build_dir"/packaging/*.desktop)  # made by the build, named by the program's app id
+if [ ! -f "${desktop_entries[0]}" ] || [ ${#desktop_entries[@]} -ne 1 ]; then
+  echo "Expected one desktop entry in $build_dir/packaging/" >&2
+  exit 1
+fi
 app_id=$(basename "${desktop_entries[0]}" .desktop)
 
 XDG_RUNTIME_DIR=$(mktemp -d)
