@@ -16,28 +16,16 @@
 namespace QuorvelCli {
 namespace {
 
-constexpr char HelpText[] = R"(Usage: quorvel-cli encrypt [OPTION]... [FILE]
+// --help: the usage, the options (from the option table), then how the text and key are taken.
+constexpr char HelpBeforeOptions[] = R"(Usage: quorvel-cli encrypt [OPTION]... [FILE]
   or:  quorvel-cli decrypt [OPTION]... [FILE]
   or:  quorvel-cli code-page [--code-page NAME]
 Encrypt text to DES hex (ECB, last block zero-filled) or decrypt such hex, exactly as the
 Quorvel window does. FILE is read, or standard input when it is missing or "-".
 
-  -o, --output FILE     write FILE ("-": standard output); a regular file is
-                        replaced only once the whole result is ready, a
-                        device or FIFO is written then
-      --key-file FILE   the key is FILE's bytes, less one trailing line break
-      --key-env NAME    the key is the value of environment variable NAME
-      --empty-key       allow an empty key
-      --code-page NAME  the ANSI code page of the text: a number (936, 1252, 65001)
-                        or a name (GBK, windows-1252, UTF-8, ...)
-      --bytes           take and give the bytes as they are: no code page, no
-                        line-break conversion
-      --lossy           encrypt even what can't come back (see below), giving
-                        exactly the window's bytes
-      --progress        show progress on standard error
-  -h, --help            show this help and exit
-      --version         show the version and exit
+)";
 
+constexpr char HelpAfterOptions[] = R"(
 Without --key-file or --key-env the key is asked for on the terminal.
 Text is read in the terminal's encoding, its line breaks become CR LF as in the
 window's text boxes, and it is converted to the code page in force
@@ -93,7 +81,9 @@ void EncryptOrDecrypt(const Options& options) {
 void Run(const Options& options) {
     switch (options.command) {
         case Command::Help:
-            std::fputs(HelpText, stdout);
+            std::fputs(HelpBeforeOptions, stdout);
+            std::fputs(OptionsHelp().c_str(), stdout);
+            std::fputs(HelpAfterOptions, stdout);
             break;
         case Command::Version:
             std::printf("quorvel-cli %s\n", QuorvelVersion::Text);

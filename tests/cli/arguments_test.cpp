@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <sstream>
 #include <vector>
 
 #include "cli/Errors.h"
@@ -76,6 +78,44 @@ TEST(Arguments, RefusesWrongCommandLines) {
         for (const auto argument : arguments) shown += std::string(argument) + " ";
         EXPECT_THROW(Parse(arguments), UsageError) << shown;
     }
+}
+
+// --help is built from the option table; the man page is written by hand, so this keeps it whole.
+TEST(Arguments, TheManPageDescribesEveryOption) {
+    std::ifstream file(QUORVEL_CLI_MAN_PAGE);
+    ASSERT_TRUE(file) << QUORVEL_CLI_MAN_PAGE;
+    std::stringstream page;
+    page << file.rdbuf();
+    const std::string text = page.str();
+    const std::string options = text.substr(text.find("\n.SH OPTIONS\n"));
+    for (const OptionRow& row : AllOptions()) {
+        std::string escaped;  // roff writes a hyphen as \-
+        for (const char c : row.name) escaped += c == '-' ? std::string("\\-") : std::string(1, c);
+        // An entry of the list: ".TP", then a line in bold that names the option.
+        const std::size_t entry = options.find(".TP\n.B");
+        bool found = false;
+        for (std::size_t at = entry; at != options.npos && !found; at = options.find(".TP\n.B", at + 1)) {
+            const std::size_t lineEnd = options.find('\n', at + 4);
+            const std::string heading = options.substr(at + 4, lineEnd - at - 4);
+            found = heading.find(escaped + " ") != heading.npos || heading.ends_with(escaped) ||
+                    heading.find(escaped + "\\f") != heading.npos ||
+                    heading.find(escaped + "\"") != heading.npos;
+        }
+        EXPECT_TRUE(found) << row.name << " has no entry in the man page's OPTIONS";
+    }
+}
+
+TEST(Arguments, HelpListsEveryOptionWithItsValue) {
+    const std::string help = "\n" + OptionsHelp();
+    for (const OptionRow& row : AllOptions()) {
+        std::string names = row.letter.empty() ? "      " : "  " + std::string(row.letter) + ", ";
+        names += row.name;
+        if (!row.value.empty()) names += " " + std::string(row.value);
+        EXPECT_NE(help.find("\n" + names), help.npos) << names;
+        EXPECT_FALSE(row.help.empty()) << row.name;
+    }
+    std::istringstream lines(OptionsHelp());
+    for (std::string line; std::getline(lines, line);) EXPECT_LT(line.size(), 80u) << line;
 }
 
 }  // namespace
