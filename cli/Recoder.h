@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "codepage/Iconv.h"
+#include "Iconv.h"
 
 namespace QuorvelCli {
 

@@ -1,4 +1,4 @@
-// The one wrapper around glibc's iconv: the converter handle, and the loop that converts into a
+// The one wrapper around iconv: the converter handle, and the loop that converts into a
 // string grown as it fills. Away from Windows only.
 #pragma once
 

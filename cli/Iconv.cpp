@@ -1,4 +1,4 @@
-#include "codepage/Iconv.h"
+#include "Iconv.h"
 
 #include <bit>
 #include <new>
