@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "Errors.h"
+#include "Iconv.h"
 #include "codepage/CodePageTable.h"
 
 namespace QuorvelCli {
@@ -23,6 +24,7 @@ constexpr CommandName Commands[] = {
 
 void SetOnce(std::optional<std::string>& slot, std::string value, std::string_view option) {
     if (slot) throw UsageError("option " + std::string(option) + " is given twice");
+    if (value.empty()) throw UsageError("option " + std::string(option) + " is given an empty name");
     slot = std::move(value);
 }
 
@@ -54,9 +56,19 @@ constexpr OptionRow OptionTable[] = {
          options.codePage = CodePage::ByName(options.codePageName);
          if (!options.codePage) throw UsageError("unknown code page '" + options.codePageName + "'");
      }},
+    {"--encoding", "", "NAME",
+     "the encoding of the text that encrypt reads and decrypt writes, in place of the terminal's (GBK, "
+     "BIG5, SHIFT_JIS, UTF-16LE, ...: see iconv -l); the code page decides the bytes that the cipher sees",
+     [](ParseState& state, std::string_view option, std::string value) {
+         SetOnce(state.options.encoding, std::move(value), option);
+         if (!Iconv::Knows(*state.options.encoding))
+             throw UsageError("unknown encoding '" + *state.options.encoding + "' (iconv -l lists them)");
+     }},
     {"--bytes", "", "", "take and give the bytes as they are: no code page, no line-break conversion",
      [](ParseState& state, std::string_view, std::string) { state.options.bytes = true; }},
-    {"--lossy", "", "", "encrypt even what can't come back (see below), giving exactly the window's bytes",
+    {"--lossy", "", "",
+     "give what would otherwise be refused (see below), with a warning: encrypt gives exactly the "
+     "window's bytes, decrypt the window's text",
      [](ParseState& state, std::string_view, std::string) { state.options.lossy = true; }},
     {"--progress", "", "", "show progress on standard error",
      [](ParseState& state, std::string_view, std::string) { state.options.progress = true; }},
@@ -92,11 +104,11 @@ void Check(const Options& options) {
     if (options.keyFile && options.keyVariable)
         throw UsageError("--key-file and --key-env exclude each other");
     if (options.bytes && options.codePage) throw UsageError("--bytes and --code-page exclude each other");
-    if (options.lossy && options.command != Command::Encrypt) throw UsageError("--lossy is for encrypt only");
+    if (options.bytes && options.encoding) throw UsageError("--bytes and --encoding exclude each other");
     if (options.command == Command::ShowCodePage) {
         if (options.inputPath || options.outputPath || options.keyFile || options.keyVariable ||
-            options.emptyKeyAllowed || options.bytes || options.lossy)
-            throw UsageError("code-page takes no file, output, key or --bytes");
+            options.emptyKeyAllowed || options.bytes || options.lossy || options.encoding)
+            throw UsageError("code-page takes no file, output, key, --encoding or --bytes");
     }
 }
 

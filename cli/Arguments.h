@@ -17,10 +17,11 @@ struct Options {
     std::optional<std::string> keyFile;
     std::optional<std::string> keyVariable;
     bool emptyKeyAllowed = false;
-    std::optional<unsigned> codePage;  // from --code-page; none: the one in force
-    std::string codePageName;          // as given to --code-page
-    bool bytes = false;                // no conversions at all
-    bool lossy = false;                // encrypt what the lossless rule would refuse
+    std::optional<unsigned> codePage;     // from --code-page; none: the one in force
+    std::string codePageName;             // as given to --code-page
+    std::optional<std::string> encoding;  // from --encoding; none: the terminal's
+    bool bytes = false;                   // no conversions at all
+    bool lossy = false;                   // give what the lossless rule would refuse, with a warning
     bool progress = false;
 };
 

@@ -15,6 +15,16 @@ Converter::Converter(const char* to, const char* from) : descriptor_(iconv_open(
     }
 }
 
+bool Knows(const std::string& encoding) {
+    for (const bool toUtf16 : {true, false}) {
+        const iconv_t descriptor =
+            toUtf16 ? iconv_open(Utf16Name(), encoding.c_str()) : iconv_open(encoding.c_str(), Utf16Name());
+        if (descriptor == reinterpret_cast<iconv_t>(-1)) return false;
+        iconv_close(descriptor);
+    }
+    return true;
+}
+
 Converter::~Converter() { iconv_close(descriptor_); }
 
 }  // namespace Iconv

@@ -13,6 +13,9 @@ namespace Iconv {
 // UTF-16 in this machine's byte order, with no byte-order mark.
 const char* Utf16Name();
 
+// Whether iconv converts between `encoding` and UTF-16, both ways.
+bool Knows(const std::string& encoding);
+
 class Converter {
 public:
     // Throws std::bad_alloc when out of memory, std::runtime_error when iconv can't convert between them.

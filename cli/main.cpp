@@ -2,6 +2,8 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <exception>
 #include <new>
 #include <vector>
 
@@ -55,6 +57,7 @@ void ShowCodePage(const Options& options) {
 void EncryptOrDecrypt(const Options& options) {
     const bool encrypt = options.command == Command::Encrypt;
     const std::string terminal = TerminalEncoding();
+    const std::string textEncoding = options.encoding.value_or(terminal);
     const unsigned codePage = options.codePage.value_or(CodePage::Active());
 
     // A missing file or a target that can't be written fails before the key is asked for.
@@ -68,13 +71,13 @@ void EncryptOrDecrypt(const Options& options) {
                                    : KeyToAnsi(typedKey.View(), terminal, codePage));
 
     const auto conversion = options.bytes ? Unconverted()
-                            : encrypt     ? TextToAnsi(terminal, codePage, options.lossy)
-                                          : AnsiToText(codePage, terminal);
+                            : encrypt     ? TextToAnsi(textEncoding, codePage, options.lossy)
+                                          : AnsiToText(codePage, textEncoding, options.lossy);
     Progress progress(options.progress, isatty(STDERR_FILENO) == 1, input.Size());
     if (encrypt)
         Encrypt(input, *conversion, key.View(), options.bytes && !options.lossy, *output, progress);
     else
-        Decrypt(input, *conversion, key.View(), *output, progress);
+        Decrypt(input, *conversion, key.View(), options.lossy, *output, progress);
     output->Commit();
 }
 
@@ -99,11 +102,31 @@ void Run(const Options& options) {
     if (std::fflush(stdout) != 0) ThrowSystemError("standard output");
 }
 
+// Under a tight memory limit (ulimit -v) the C++ runtime can fail to set aside its emergency
+// memory for exceptions; a failed allocation then can't even throw std::bad_alloc and ends in
+// std::terminate with no exception. That is running out of memory, said as such; a terminate with
+// any other exception is a fault of the program and still aborts.
+[[noreturn]] void Terminated() {
+    const std::exception_ptr current = std::current_exception();
+    bool outOfMemory = current == nullptr;
+    try {
+        if (current) std::rethrow_exception(current);
+    } catch (const std::bad_alloc&) {
+        outOfMemory = true;
+    } catch (...) {
+    }
+    if (!outOfMemory) std::abort();
+    constexpr char message[] = "quorvel-cli: out of memory\n";
+    (void)!write(STDERR_FILENO, message, sizeof message - 1);
+    _exit(1);
+}
+
 }  // namespace
 }  // namespace QuorvelCli
 
 int main(int argc, char** argv) {
     using namespace QuorvelCli;
+    std::set_terminate(Terminated);
     if (!OpenClosedStandardStreams()) return 1;
     try {
         const std::vector<std::string_view> arguments(argv + 1, argv + argc);

@@ -42,6 +42,8 @@ TEST(Arguments, ReadsCommandsFilesAndOptionsInAnyOrder) {
     EXPECT_EQ(Parse({"encrypt", "-", "--key-env", "K"}).inputPath, "-");
     EXPECT_EQ(Parse({"code-page"}).command, Command::ShowCodePage);
     EXPECT_EQ(Parse({"code-page", "--code-page=65001"}).codePage, 65001u);
+    EXPECT_EQ(Parse({"decrypt", "--encoding=GBK", "--code-page", "65001"}).encoding, "GBK");
+    EXPECT_TRUE(Parse({"decrypt", "--lossy", "--encoding", "UTF-16LE"}).lossy);
 }
 
 TEST(Arguments, HelpAndVersionWinOverEverythingElse) {
@@ -72,6 +74,13 @@ TEST(Arguments, RefusesWrongCommandLines) {
         {"code-page", "file.txt"},
         {"code-page", "--key-env", "K"},
         {"code-page", "--bytes"},
+        {"encrypt", "--key-file="},  // empty names
+        {"encrypt", "--key-env="},
+        {"encrypt", "--key-env", ""},
+        {"encrypt", "--encoding="},
+        {"encrypt", "--encoding", "NO-SUCH-ENCODING"},
+        {"encrypt", "--encoding", "GBK", "--bytes"},
+        {"code-page", "--encoding", "GBK"},
     };
     for (const auto& arguments : wrong) {
         std::string shown;
