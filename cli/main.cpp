@@ -22,27 +22,36 @@ namespace {
 constexpr char HelpBeforeOptions[] = R"(Usage: quorvel-cli encrypt [OPTION]... [FILE]
   or:  quorvel-cli decrypt [OPTION]... [FILE]
   or:  quorvel-cli code-page [--code-page NAME]
-Encrypt text to DES hex (ECB, last block zero-filled) or decrypt such hex, exactly as the
-Quorvel window does. FILE is read, or standard input when it is missing or "-".
+Encrypt text to DES hex (ECB, last block zero-filled) or decrypt such hex,
+exactly as the Quorvel window does. FILE is read, or standard input when it is
+missing or "-".
 
 )";
 
 constexpr char HelpAfterOptions[] = R"(
 Without --key-file or --key-env the key is asked for on the terminal.
-Text is read in the terminal's encoding, its line breaks become CR LF as in the
-window's text boxes, and it is converted to the code page in force
-(see 'quorvel-cli code-page'); decryption converts back, with LF line breaks.
+Text is read in the terminal's encoding (or the one --encoding names), its line
+breaks become CR LF as in the window's text boxes, and it is converted to the
+code page in force (see 'quorvel-cli code-page'); decryption converts back,
+with LF line breaks. --encoding is the file's side, --code-page the bytes that
+the cipher sees: a GBK file on a UTF-8 system is read with --encoding GBK, and
+encrypted as GBK bytes with --code-page 936, as UTF-8 bytes with 65001:
+  quorvel-cli encrypt --encoding GBK --code-page 936 --key-file key.txt gbk.txt
+Keys are always read in the terminal's encoding.
 
-Lossless or loud: encrypt refuses (exit 1, nothing written) a text holding a
-character that the code page can't write so that it reads back the same, or a
-NUL (with --bytes, a zero byte), since decryption would not give it back; the
-message names the line, column and character. --lossy encrypts it anyway. A key
-character that the code page can't write so is refused, --lossy or not.
-decrypt warns when the hex is not whole 8-byte blocks or the result is not valid
-text in the code page. Nothing is written until the whole input has been read.
+Lossless or loud: encrypt refuses (exit 1, nothing written) bytes that the
+text's encoding can't read, and a character that the code page can't write so
+that it reads back the same, or a NUL (with --bytes, a zero byte), since
+decryption would not give it back; the message says where. A key byte or
+character that can't be read or written so is refused, --lossy or not.
+decrypt refuses a character that the text's encoding can't hold, and a zero
+byte followed by more bytes (a wrong key); --lossy writes '?' or the window's
+cut text, with a warning. decrypt warns when the hex is not whole 8-byte blocks
+or the result is not valid text in the code page. Nothing is written until the
+whole input has been read.
 
 Exit status: 0 done, 1 failed (unreadable file, bad hex, a refused text or key,
-out of memory), 2 wrong command line.
+no key, a wrong key, out of memory), 2 wrong command line.
 )";
 
 void ShowCodePage(const Options& options) {
