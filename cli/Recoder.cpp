@@ -27,7 +27,11 @@ Recoder<In, Out>::Recoder(const char* to, const char* from, std::optional<Out> r
 
 template <typename In, typename Out>
 void Recoder<In, Out>::Add(std::basic_string_view<In> piece, std::basic_string<Out>& out) {
-    if (stopped_) return;
+    if (stopped_) {  // only shows more of the input where it stopped
+        auto& units = stopped_->units;
+        units.append(piece.substr(0, ShownUnits - std::min(ShownUnits, units.size())));
+        return;
+    }
     if (carried_.empty()) {
         Run(piece, false, out);
     } else {
@@ -59,7 +63,7 @@ void Recoder<In, Out>::Run(std::basic_string_view<In> input, bool atEnd, std::ba
         }
         if (!replacement_) {
             stopped_ = Unconvertible<In>{offset_ + (size - input.size()),
-                                         std::basic_string<In>(input.substr(0, 4)), errno == EINVAL};
+                                         std::basic_string<In>(input.substr(0, ShownUnits)), errno == EINVAL};
             out.resize(used);
             return;
         }

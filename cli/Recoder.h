@@ -13,10 +13,11 @@
 namespace QuorvelCli {
 
 // Where a strict conversion stopped.
+constexpr std::size_t ShownUnits = 4;
 template <typename In>
 struct Unconvertible {
     std::uint64_t offset;         // input units before it, from the start of the whole input
-    std::basic_string<In> units;  // the input from there on, at most four units
+    std::basic_string<In> units;  // the input from there on, up to ShownUnits units
     bool cutOff;                  // the input ends there, inside a character
 };
 
@@ -26,7 +27,8 @@ public:
     // Without a replacement, the conversion is strict: it stops at the first input it can't convert.
     Recoder(const char* to, const char* from, std::optional<Out> replacement);
 
-    // Appends the conversion of `piece` to `out`; nothing once stopped.
+    // Appends the conversion of `piece` to `out`. Once stopped, adds nothing, but fills up the
+    // units that Stopped() shows.
     void Add(std::basic_string_view<In> piece, std::basic_string<Out>& out);
     // Appends what is left: a character cut off at the end becomes a replacement, or stops it.
     void Finish(std::basic_string<Out>& out);

@@ -65,16 +65,18 @@ public:
     }
 
     void Add(std::string_view piece, std::string& out) override {
-        if (utf8Text_ && !decoder_.Carries() && CodePage::IsAscii(piece)) {
+        if (utf8Text_ && !decoder_.Carries() && !decoder_.Stopped() && CodePage::IsAscii(piece)) {
             const std::size_t start = out.size();
             lineBreaks_.Add(piece, out);
             if (check_) check_->CheckAscii(std::string_view(out).substr(start));
+            asciiBytes_ += piece.size();
             return;
         }
         decoder_.Add(piece, text_);
         lineBreaks_.Add<char16_t>(text_, lines_);
         Flush(out);
-        if (decoder_.Stopped()) RefuseUnreadable(out);
+        // Refused once the bytes to show are all there (or at the end).
+        if (decoder_.Stopped() && decoder_.Stopped()->units.size() >= ShownUnits) RefuseUnreadable(out);
     }
     void Finish(std::string& out) override {
         decoder_.Finish(text_);
@@ -112,9 +114,9 @@ private:
         lineBreaks_.Finish(lines_);
         Flush(out);
         const auto& stopped = *decoder_.Stopped();
-        throw LossyText("byte offset " + std::to_string(stopped.offset) + " (" + check_->NextPosition() +
-                        "): the bytes " + HexBytes(stopped.units) + (stopped.cutOff ? " at the end" : "") +
-                        " can't be read as " + encoding_ +
+        throw LossyText("byte offset " + std::to_string(asciiBytes_ + stopped.offset) + " (" +
+                        check_->NextPosition() + "): the bytes " + HexBytes(stopped.units) +
+                        (stopped.cutOff ? " at the end" : "") + " can't be read as " + encoding_ +
                         "; give the text's encoding with --encoding (such as GBK, GB18030, BIG5, SHIFT_JIS, "
                         "UTF-16LE), or --lossy to encrypt U+FFFD in their place");
     }
@@ -122,6 +124,7 @@ private:
     std::string encoding_;
     Recoder<char, char16_t> decoder_;
     bool utf8Text_;
+    std::uint64_t asciiBytes_ = 0;  // bytes that went past the decoder (ASCII in UTF-8)
     LineBreaks lineBreaks_{"\r\n"};
     unsigned codePage_;
     std::optional<LosslessText> check_;  // none with --lossy
