@@ -1,6 +1,7 @@
 #include "Recoder.h"
 
 #include "Errors.h"
+#include "Secret.h"
 #include "codepage/Utf16.h"
 
 namespace QuorvelCli {
@@ -23,6 +24,12 @@ Recoder<In, Out>::Recoder(const char* to, const char* from, std::optional<Out> r
     : converter_(to, from), replacement_(replacement) {
 } catch (const std::runtime_error& error) {
     throw Failure(error.what());
+}
+
+template <typename In, typename Out>
+Recoder<In, Out>::~Recoder() {
+    Secret::Wipe(carried_);
+    if (stopped_) Secret::Wipe(stopped_->units);
 }
 
 template <typename In, typename Out>

@@ -26,6 +26,10 @@ class Recoder {
 public:
     // Without a replacement, the conversion is strict: it stops at the first input it can't convert.
     Recoder(const char* to, const char* from, std::optional<Out> replacement);
+    // Wipes the input it keeps (a cut-off character, where it stopped): it may be a key's.
+    ~Recoder();
+    Recoder(const Recoder&) = delete;
+    Recoder& operator=(const Recoder&) = delete;
 
     // Appends the conversion of `piece` to `out`. Once stopped, adds nothing, but fills up the
     // units that Stopped() shows.
