@@ -122,6 +122,24 @@ TEST_F(Encodings, RefusesBytesThatTheEncodingCannotRead) {
     }
 }
 
+// A GBK file in a Chinese UTF-8 locale, whose code page is 936: the remedy once offered (code page
+// 65001) lost the text to U+FFFD; now every way without --encoding refuses it.
+TEST_F(Encodings, AGbkFileInAChineseUtf8LocaleNeedsItsEncoding) {
+    if (!InLocale("zh_CN.UTF-8", "zh_CN", "UTF-8")) GTEST_SKIP() << "localedef can't make zh_CN.UTF-8";
+    const std::string gbk = File("gbk.txt", "\xD6\xD0\xCE\xC4 plan\n");
+    for (const std::vector<std::string>& options : {std::vector<std::string>{}, {"--code-page", "65001"}}) {
+        std::vector<std::string> arguments = {"encrypt", "--key-file", keyFile, gbk};
+        arguments.insert(arguments.end(), options.begin(), options.end());
+        ExpectRefused(Run(arguments), gbk + ": byte offset 0 (line 1, column 1): the bytes D6 D0 CE C4");
+    }
+    const Result encrypted = Run({"encrypt", "--encoding", "GBK", "--key-file", keyFile, gbk});
+    ExpectSuccess(encrypted);
+    EXPECT_EQ(encrypted.out, EncryptToHex("\xD6\xD0\xCE\xC4 plan\r\n", Key) + "\n");
+    const Result decrypted = Run({"decrypt", "--encoding", "GBK", "--key-file", keyFile}, encrypted.out);
+    ExpectSuccess(decrypted);
+    EXPECT_EQ(decrypted.out, "\xD6\xD0\xCE\xC4 plan\n");
+}
+
 TEST_F(Encodings, RefusesAKeyByteThatTheTerminalsEncodingCannotRead) {
     const std::string hex = EncryptToHex("Hello", "pass") + "\n";
     for (const std::string key : {"pass\xFF", "pass\xFE", "pass\xC3", "\x80pass"}) {
