@@ -203,8 +203,8 @@ TEST_F(Encodings, RefusesADecryptedCharacterThatTheOutputEncodingCannotHold) {
     EXPECT_EQ(plain.out, "中文 plan");
 }
 
-// The system's Shift_JIS reads the bytes of \ and ~ as ¥ and ‾; code page 932 and Windows have \
-// and ~. Writing them, it gives the bytes 5C and 7E.
+// The system's Shift_JIS reads the bytes 5C and 7E as ¥ and ‾, where code page 932 and Windows
+// have a backslash and a tilde; writing those, it gives the bytes 5C and 7E.
 TEST_F(Encodings, InAShiftJisLocaleBackslashAndTildeNeedCp932) {
     if (!InLocale("ja_JP.SJIS", "ja_JP", "SHIFT_JIS")) GTEST_SKIP() << "localedef can't make ja_JP.SJIS";
     const std::string path = "C:\\dir~x\n";
