@@ -30,7 +30,8 @@ void CipherRun::AppendDeciphered(std::string_view digits, std::string& ansi) {
     std::array<Unit_Quorvel::Block, HexBlocks::ChunkBlocks> chunk;
     while (!digits.empty()) {
         const std::string_view piece = digits.substr(0, HexBlocks::ChunkBlocks * HexBlocks::BlockDigits);
-        const std::span<Unit_Quorvel::Block> blocks(chunk.data(), HexBlocks::BlocksFor((piece.size() + 1) / 2));
+        const std::span<Unit_Quorvel::Block> blocks(chunk.data(),
+                                                    HexBlocks::BlocksFor((piece.size() + 1) / 2));
         if (HexBlocks::ReadHex(piece, blocks) != HexBlocks::AllDigits)
             throw std::invalid_argument("CipherRun: hex digits were not checked");
         Unit_Quorvel::CipherBlocks(blocks);
