@@ -67,8 +67,8 @@ constexpr OptionRow OptionTable[] = {
     {"--bytes", "", "", "take and give the bytes as they are: no code page, no line-break conversion",
      [](ParseState& state, std::string_view, std::string) { state.options.bytes = true; }},
     {"--lossy", "", "",
-     "give what would otherwise be refused (see below), with a warning: encrypt gives exactly the "
-     "window's bytes, decrypt the window's text",
+     "give what would otherwise be refused (see below): exactly the window's bytes (encrypt) or text "
+     "(decrypt, with a warning)",
      [](ParseState& state, std::string_view, std::string) { state.options.lossy = true; }},
     {"--progress", "", "", "show progress on standard error",
      [](ParseState& state, std::string_view, std::string) { state.options.progress = true; }},
