@@ -1,6 +1,8 @@
 #include "CipherRun.h"
 
+#include <array>
 #include <cstring>
+#include <span>
 #include <stdexcept>
 
 #include "cipher/HexBlocks.h"
@@ -24,16 +26,18 @@ void CipherRun::AppendHex(std::string_view ansi, std::string& hex) {
     HexBlocks::AppendEncipheredHex(ansi, Unit_Quorvel::CipherBlocks, hex);
 }
 
-bool CipherRun::AppendDeciphered(std::string_view digits, std::string& ansi) {
-    switch (HexBlocks::AppendDeciphered(digits, Unit_Quorvel::CipherBlocks, ansi)) {
-        case HexBlocks::Deciphered::Whole:
-            return true;
-        case HexBlocks::Deciphered::CutAtZero:
-            return false;
-        case HexBlocks::Deciphered::BadDigit:
-            break;
+void CipherRun::AppendDeciphered(std::string_view digits, std::string& ansi) {
+    std::array<Unit_Quorvel::Block, HexBlocks::ChunkBlocks> chunk;
+    while (!digits.empty()) {
+        const std::string_view piece = digits.substr(0, HexBlocks::ChunkBlocks * HexBlocks::BlockDigits);
+        const std::span<Unit_Quorvel::Block> blocks(chunk.data(),
+                                                    HexBlocks::BlocksFor((piece.size() + 1) / 2));
+        if (HexBlocks::ReadHex(piece, blocks) != HexBlocks::AllDigits)
+            throw std::invalid_argument("CipherRun: hex digits were not checked");
+        Unit_Quorvel::CipherBlocks(blocks);
+        ansi.append(reinterpret_cast<const char*>(blocks.data()), blocks.size_bytes());
+        digits.remove_prefix(piece.size());
     }
-    throw std::invalid_argument("CipherRun: hex digits were not checked");
 }
 
 }  // namespace QuorvelCli

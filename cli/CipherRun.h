@@ -29,10 +29,10 @@ public:
     void AppendHex(std::string_view ansi, std::string& hex);
 
     // Appends the deciphered bytes of hex digits of either case, read in pairs, an odd last digit
-    // a byte of its own value, a short last block zero-filled; stops before the first zero byte.
-    // False once that zero byte is reached: what follows is cut. The digits are checked beforehand
-    // (HexReader); a byte that is not a digit throws std::invalid_argument.
-    bool AppendDeciphered(std::string_view digits, std::string& ansi);
+    // a byte of its own value, a short last block zero-filled. Zero bytes included: cutting the
+    // text at the first one is the caller's. The digits are checked beforehand (HexReader); a byte
+    // that is not a digit throws std::invalid_argument.
+    void AppendDeciphered(std::string_view digits, std::string& ansi);
 };
 
 }  // namespace QuorvelCli

@@ -19,9 +19,13 @@ namespace QuorvelCli {
 void Encrypt(Input& input, Conversion& toAnsi, std::string_view key, bool refuseZeroBytes, Output& output,
              Progress& progress);
 
-// Throws Failure for hex text that can't be read. Warns on standard error, and goes on, when the
-// digits are not whole 8-byte blocks (a hex text cut short?) and when the deciphered bytes are
+// Gives the text up to the first deciphered zero byte. Throws Failure for hex text that can't be
+// read, for a text that the output's encoding can't hold (see AnsiToText), and, unless `lossy`, for
+// a zero byte followed by bytes that aren't zero (a wrong key, as a rule: text never holds a zero
+// byte before its fill); with `lossy` that is a warning. Warns on standard error, and goes on, when
+// the digits are not whole 8-byte blocks (a hex text cut short?) and when the deciphered bytes are
 // not valid text in the code page.
-void Decrypt(Input& input, Conversion& fromAnsi, std::string_view key, Output& output, Progress& progress);
+void Decrypt(Input& input, Conversion& fromAnsi, std::string_view key, bool lossy, Output& output,
+             Progress& progress);
 
 }  // namespace QuorvelCli

@@ -31,12 +31,13 @@ TEST(CipherRun, AgreesWithEncryptToHexAndDecryptFromHex) {
             Unit_Quorvel::EncryptToHex(text, key).substr(0, 1 + random() % (2 * text.size() + 16));
         for (char& digit : digits)
             if (random() % 2) digit = static_cast<char>(std::tolower(digit));
+        // Every block whole, zero bytes included; cut before the first zero, the window's text.
         std::string deciphered;
-        const bool whole = CipherRun(key, Unit_Quorvel::ForDecryption).AppendDeciphered(digits, deciphered);
-        const std::string expected = Unit_Quorvel::DecryptFromHex(digits, key);
-        ASSERT_EQ(deciphered, expected) << "round " << round << ", digits " << digits;
+        CipherRun(key, Unit_Quorvel::ForDecryption).AppendDeciphered(digits, deciphered);
         const std::size_t blocks = ((digits.size() + 1) / 2 + 7) / 8;
-        EXPECT_EQ(whole, expected.size() == 8 * blocks) << "round " << round;  // false: a zero byte was met
+        ASSERT_EQ(deciphered.size(), 8 * blocks) << "round " << round;
+        ASSERT_EQ(deciphered.substr(0, deciphered.find('\0')), Unit_Quorvel::DecryptFromHex(digits, key))
+            << "round " << round << ", digits " << digits;
     }
 }
 
