@@ -4,10 +4,10 @@
 #include <termios.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <cstdlib>
 
 #include "Errors.h"
+#include "FileDescriptor.h"
 #include "Interruption.h"
 
 namespace QuorvelCli {
@@ -22,30 +22,14 @@ constexpr std::size_t MaxKeyBytes = MaxKeySize + 2;
     throw Failure(what + ": the key is longer than 1 MiB");
 }
 
-class FileDescriptor {
-public:
-    explicit FileDescriptor(int fd) : fd_(fd) {}
-    ~FileDescriptor() {
-        if (fd_ >= 0) close(fd_);
-    }
-    FileDescriptor(const FileDescriptor&) = delete;
-    FileDescriptor& operator=(const FileDescriptor&) = delete;
-    int Get() const { return fd_; }
-
-private:
-    int fd_;
-};
-
 // Reads into the secret until end of file, or up to and without a line feed when `oneLine` (a
 // terminal in canonical mode gives one line per read).
 void ReadInto(Secret& key, int fd, bool oneLine, const std::string& what) {
     char piece[4096];
     for (bool done = false; !done;) {
-        const ssize_t got = read(fd, piece, sizeof piece);
-        if (got < 0 && errno == EINTR) continue;
-        if (got < 0) ThrowSystemError(what);
+        const std::size_t got = ReadSome(fd, piece, what);
         done = got == 0;
-        for (ssize_t i = 0; i < got && !done; ++i) {
+        for (std::size_t i = 0; i < got && !done; ++i) {
             if (oneLine && piece[i] == '\n') {
                 done = true;
             } else if (key.Size() < key.Capacity()) {

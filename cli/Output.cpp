@@ -13,20 +13,12 @@
 #include <span>
 
 #include "Errors.h"
+#include "FileDescriptor.h"
 #include "Interruption.h"
 #include "StandardStreams.h"
 
 namespace QuorvelCli {
 namespace {
-
-void WriteAll(int fd, std::string_view bytes, const std::string& name) {
-    while (!bytes.empty()) {
-        const ssize_t written = write(fd, bytes.data(), bytes.size());
-        if (written < 0 && errno == EINTR) continue;
-        if (written < 0) ThrowSystemError(name);
-        bytes.remove_prefix(static_cast<std::size_t>(written));
-    }
-}
 
 std::string FolderOf(const std::string& path) {
     const auto slash = path.rfind('/');
@@ -46,25 +38,25 @@ mode_t ModeForNewFile() {
 }
 
 // A target that is no regular file, opened for writing: a socket is connected to, the rest opened.
-int OpenForWriting(const std::string& path) {
+FileDescriptor OpenForWriting(const std::string& path) {
     struct stat status {};
     if (stat(path.c_str(), &status) != 0 || !S_ISSOCK(status.st_mode))
-        return open(path.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
+        return FileDescriptor(open(path.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC));
     sockaddr_un address{};
     address.sun_family = AF_UNIX;
     if (path.size() >= sizeof address.sun_path) {
         errno = ENAMETOOLONG;
-        return -1;
+        return FileDescriptor();
     }
     path.copy(address.sun_path, path.size());
-    const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (fd >= 0 && connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
+    FileDescriptor socketFd(socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
+    if (socketFd.IsOpen() &&
+        connect(socketFd.Get(), reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
         const int error = errno;
-        close(fd);
+        socketFd = FileDescriptor();
         errno = error;
-        return -1;
     }
-    return fd;
+    return socketFd;
 }
 
 bool SameFile(const struct stat& a, const struct stat& b) {
@@ -83,53 +75,48 @@ std::string FreshName(const std::string& path) {
 class ReplacedFile : public Output {
 public:
     explicit ReplacedFile(const std::string& path) : path_(path) {
-        fd_ = open(FolderOf(path).c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
-        if (fd_ >= 0) return;
+        file_ = FileDescriptor(open(FolderOf(path).c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600));
+        if (file_.IsOpen()) return;
         // File systems without O_TMPFILE: a named file, removed when the run fails or a signal
         // ends it.
         temporary_ = FolderOf(path) + "/." + BaseName(path) + ".XXXXXX";
-        fd_ = mkostemp(temporary_.data(), O_CLOEXEC);  // mode 0600 while it is written
-        if (fd_ < 0) ThrowSystemError(path + ": can't make a temporary file beside it");
+        file_ = FileDescriptor(mkostemp(temporary_.data(), O_CLOEXEC));  // mode 0600 while it is written
+        if (!file_.IsOpen()) ThrowSystemError(path + ": can't make a temporary file beside it");
         RemoveOnSignal(temporary_.c_str());
     }
 
     ~ReplacedFile() override {
-        if (fd_ >= 0) close(fd_);
         if (!committed_ && !temporary_.empty()) unlink(temporary_.c_str());
         ForgetRemoval();
     }
 
-    void Write(std::string_view bytes) override { WriteAll(fd_, bytes, path_); }
+    void Write(std::string_view bytes) override { WriteAll(file_.Get(), bytes, path_); }
 
     void Commit() override {
         struct stat replaced {};
         if (stat(path_.c_str(), &replaced) == 0) {
             // Owner and group as they were, where permitted: a user who isn't root can give the
             // file only a group of their own.
-            if (fchown(fd_, replaced.st_uid, replaced.st_gid) != 0) (void)!fchown(fd_, -1, replaced.st_gid);
-            if (fchmod(fd_, replaced.st_mode & 07777) != 0) ThrowSystemError(path_);
-        } else if (fchmod(fd_, ModeForNewFile()) != 0) {
+            const int fd = file_.Get();
+            if (fchown(fd, replaced.st_uid, replaced.st_gid) != 0) (void)!fchown(fd, -1, replaced.st_gid);
+            if (fchmod(fd, replaced.st_mode & 07777) != 0) ThrowSystemError(path_);
+        } else if (fchmod(file_.Get(), ModeForNewFile()) != 0) {
             ThrowSystemError(path_);
         }
-        if (fsync(fd_) != 0) ThrowSystemError(path_);
+        if (fsync(file_.Get()) != 0) ThrowSystemError(path_);
         if (temporary_.empty()) Name();
-        const int fd = fd_;
-        fd_ = -1;
-        if (close(fd) != 0) ThrowSystemError(path_);
+        file_.Close(path_);
         if (rename(temporary_.c_str(), path_.c_str()) != 0) ThrowSystemError(path_);
         committed_ = true;
         // The rename itself reaches the disk with the folder.
-        const int folder = open(FolderOf(path_).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        if (folder >= 0) {
-            fsync(folder);
-            close(folder);
-        }
+        const FileDescriptor folder(open(FolderOf(path_).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+        if (folder.IsOpen()) fsync(folder.Get());
     }
 
 private:
     // Gives the unnamed file a name beside the target, for the rename that follows.
     void Name() {
-        const std::string self = "/proc/self/fd/" + std::to_string(fd_);
+        const std::string self = "/proc/self/fd/" + std::to_string(file_.Get());
         for (int attempt = 0; attempt < 100; ++attempt) {
             temporary_ = FreshName(path_);
             RemoveOnSignal(temporary_.c_str());
@@ -145,7 +132,7 @@ private:
 
     std::string path_;
     std::string temporary_;  // the named file, while there is one
-    int fd_ = -1;
+    FileDescriptor file_;
     bool committed_ = false;
 };
 
@@ -153,36 +140,26 @@ class Held : public Output {
 public:
     Held(int fd, const std::string& name, std::size_t memoryLimit)
         : fd_(fd), name_(name), memoryLimit_(memoryLimit) {}
-    ~Held() override {
-        if (spool_ >= 0) close(spool_);
-    }
 
     void Write(std::string_view bytes) override {
-        if (spool_ < 0 && memory_.size() + bytes.size() <= memoryLimit_) {
+        if (!spool_.IsOpen() && memory_.size() + bytes.size() <= memoryLimit_) {
             memory_.append(bytes);
             return;
         }
-        if (spool_ < 0) {
+        if (!spool_.IsOpen()) {
             OpenSpool();
-            WriteAll(spool_, memory_, SpoolName());
+            WriteAll(spool_.Get(), memory_, SpoolName());
             std::string().swap(memory_);
         }
-        WriteAll(spool_, bytes, SpoolName());
+        WriteAll(spool_.Get(), bytes, SpoolName());
     }
 
     void Commit() override {
-        int fd = fd_;
-        if (fd < 0) {
-            fd = OpenForWriting(name_);
-            if (fd < 0) ThrowSystemError(name_);
-        }
-        try {
-            CopyTo(fd);
-        } catch (...) {
-            if (fd != fd_) close(fd);
-            throw;
-        }
-        if (fd != fd_ && close(fd) != 0) ThrowSystemError(name_);
+        if (fd_ >= 0) return CopyTo(fd_);
+        FileDescriptor target = OpenForWriting(name_);
+        if (!target.IsOpen()) ThrowSystemError(name_);
+        CopyTo(target.Get());
+        target.Close(name_);
     }
 
     bool IsStandardOutput() const override { return fd_ == STDOUT_FILENO; }
@@ -195,33 +172,28 @@ private:
     static std::string SpoolName() { return "temporary file in " + Folder(); }
 
     void OpenSpool() {
-        spool_ = open(Folder().c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
-        if (spool_ >= 0) return;
+        spool_ = FileDescriptor(open(Folder().c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600));
+        if (spool_.IsOpen()) return;
         // File systems without O_TMPFILE: a named file, unlinked at once.
         std::string name = Folder() + "/quorvel-cli-XXXXXX";
-        spool_ = mkostemp(name.data(), O_CLOEXEC);
-        if (spool_ < 0) ThrowSystemError(SpoolName());
+        spool_ = FileDescriptor(mkostemp(name.data(), O_CLOEXEC));
+        if (!spool_.IsOpen()) ThrowSystemError(SpoolName());
         unlink(name.c_str());
     }
 
     void CopyTo(int fd) {
-        if (spool_ < 0) return WriteAll(fd, memory_, name_);
-        if (lseek(spool_, 0, SEEK_SET) != 0) ThrowSystemError(SpoolName());
+        if (!spool_.IsOpen()) return WriteAll(fd, memory_, name_);
+        if (lseek(spool_.Get(), 0, SEEK_SET) != 0) ThrowSystemError(SpoolName());
         std::array<char, 1 << 18> piece;
-        for (;;) {
-            const ssize_t got = read(spool_, piece.data(), piece.size());
-            if (got < 0 && errno == EINTR) continue;
-            if (got < 0) ThrowSystemError(SpoolName());
-            if (got == 0) break;
-            WriteAll(fd, std::string_view(piece.data(), static_cast<std::size_t>(got)), name_);
-        }
+        while (const std::size_t got = ReadSome(spool_.Get(), piece, SpoolName()))
+            WriteAll(fd, std::string_view(piece.data(), got), name_);
     }
 
     int fd_;  // -1: open name_ at Commit()
     std::string name_;
     std::size_t memoryLimit_;
     std::string memory_;
-    int spool_ = -1;
+    FileDescriptor spool_;
 };
 
 std::unique_ptr<Output> StandardOutput() {
