@@ -1,8 +1,10 @@
 #include "FileDescriptor.h"
 
+#include <poll.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <vector>
 
 #include "Errors.h"
 
@@ -53,9 +55,21 @@ void WriteAll(int fd, std::string_view bytes, const std::string& name) {
     while (!bytes.empty()) {
         const ssize_t written = write(fd, bytes.data(), bytes.size());
         if (written < 0 && errno == EINTR) continue;
+        if (written < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+            pollfd ready{fd, POLLOUT, 0};
+            if (poll(&ready, 1, -1) < 0 && errno != EINTR) ThrowSystemError(name);
+            continue;
+        }
         if (written < 0) ThrowSystemError(name);
         bytes.remove_prefix(static_cast<std::size_t>(written));
     }
+}
+
+void CopyAll(int from, const std::string& fromName, int to, const std::string& toName) {
+    if (lseek(from, 0, SEEK_SET) != 0) ThrowSystemError(fromName);
+    std::vector<char> piece(1 << 18);
+    while (const std::size_t got = ReadSome(from, piece, fromName))
+        WriteAll(to, std::string_view(piece.data(), got), toName);
 }
 
 }  // namespace QuorvelCli

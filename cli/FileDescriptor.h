@@ -36,7 +36,11 @@ std::size_t ReadSome(int fd, std::span<char> buffer, const std::string& name);
 // Fills `buffer` as far as the file goes: fewer bytes only at its end.
 std::size_t ReadAll(int fd, std::span<char> buffer, const std::string& name);
 
-// Writes all of `bytes`. Throws Failure naming `name`.
+// Writes all of `bytes`; a descriptor set non-blocking that can't take more yet is waited on.
+// Throws Failure naming `name`.
 void WriteAll(int fd, std::string_view bytes, const std::string& name);
+
+// Writes all of file `from`, from its start, to `to`.
+void CopyAll(int from, const std::string& fromName, int to, const std::string& toName);
 
 }  // namespace QuorvelCli

@@ -10,6 +10,7 @@
 namespace QuorvelCli {
 
 Input::Input(const std::optional<std::string>& path) : fd_(STDIN_FILENO), name_("standard input") {
+    if (path && path->empty()) throw UsageError("empty file name for the input");
     if (path && *path != "-") {
         file_ = FileDescriptor(open(path->c_str(), O_RDONLY | O_CLOEXEC));
         if (!file_.IsOpen()) ThrowSystemError(*path);
@@ -19,8 +20,10 @@ Input::Input(const std::optional<std::string>& path) : fd_(STDIN_FILENO), name_(
         throw Failure("standard input is closed: give a file to read");
     }
     struct stat status {};
-    if (fstat(fd_, &status) == 0 && S_ISREG(status.st_mode))
-        size_ = static_cast<std::uint64_t>(status.st_size);
+    // /dev/stdin when standard input was closed: that is what it is.
+    if (fstat(fd_, &status) == 0 && file_.IsOpen() && WasClosed(StandardStreamOf(status)))
+        throw Failure(name_ + ": " + StandardStreamName(StandardStreamOf(status)) + " is closed");
+    if (S_ISREG(status.st_mode)) size_ = static_cast<std::uint64_t>(status.st_size);
     if (size_) posix_fadvise(fd_, 0, 0, POSIX_FADV_SEQUENTIAL);
 }
 
