@@ -51,14 +51,25 @@ Secret FromVariable(const std::string& name) {
     return key;
 }
 
-// One line typed on the terminal with echo off; the terminal is set back even when interrupted.
+// The terminal while the key is typed: one line at a time (canonical mode: Enter ends it, Ctrl-C
+// interrupts) without echo, whatever state the terminal was left in (raw mode among them).
+termios KeyTyping(const termios& saved) {
+    termios typing = saved;
+    typing.c_lflag |= ICANON | ISIG | ECHONL;
+    typing.c_lflag &= ~static_cast<tcflag_t>(ECHO);
+    typing.c_iflag |= ICRNL;
+    typing.c_iflag &= ~static_cast<tcflag_t>(INLCR | IGNCR);
+    typing.c_oflag |= OPOST | ONLCR;
+    return typing;
+}
+
+// One line typed on the terminal with echo off; the terminal is set back even when interrupted,
+// and while the program is stopped (Ctrl-Z).
 Secret Prompt(int tty, std::string_view prompt) {
     termios saved{};
     if (tcgetattr(tty, &saved) != 0) ThrowSystemError("/dev/tty");
-    termios silent = saved;
-    silent.c_lflag &= ~static_cast<tcflag_t>(ECHO);
-    silent.c_lflag |= ECHONL;
-    RestoreTerminalOnSignal(tty, saved);
+    const termios silent = KeyTyping(saved);
+    RestoreTerminalOnSignal(tty, saved, silent, prompt);
     (void)!write(tty, prompt.data(), prompt.size());
     if (tcsetattr(tty, TCSAFLUSH, &silent) != 0) ThrowSystemError("/dev/tty");
     Secret key(MaxKeySize);

@@ -219,7 +219,7 @@ public:
         if (fd_.IsOpen() && access(SelfLink().c_str(), F_OK) == 0) return;
         fd_ = FileDescriptor();
         name_ = folder_ + "/.quorvel-cli-XXXXXX";
-        RemoveOnSignal(name_.c_str());  // the pattern first: nothing is removed before mkostemp names it
+        const HeldSignals held;                                   // until its removal is in place
         fd_ = FileDescriptor(mkostemp(name_.data(), O_CLOEXEC));  // mode 0600 while it is written
         if (fd_.IsOpen())
             RemoveOnSignal(name_.c_str());
@@ -267,8 +267,9 @@ private:
         for (int attempt = 0; attempt < 100; ++attempt) {
             name_ = folder_ + "/.quorvel-cli-XXXXXX";
             for (char& letter : std::span(name_).last(6)) letter = Letters[device() % (sizeof Letters - 1)];
-            RemoveOnSignal(name_.c_str());
-            if (linkat(AT_FDCWD, SelfLink().c_str(), AT_FDCWD, name_.c_str(), AT_SYMLINK_FOLLOW) == 0) return;
+            const HeldSignals held;  // until its removal is in place
+            if (linkat(AT_FDCWD, SelfLink().c_str(), AT_FDCWD, name_.c_str(), AT_SYMLINK_FOLLOW) == 0)
+                return RemoveOnSignal(name_.c_str());
             if (errno != EEXIST) break;
         }
         Forget();
@@ -323,13 +324,20 @@ private:
     std::unique_ptr<Draft> draft_;
 };
 
-std::unique_ptr<Output> ThroughStandardStream(int fd) {
+// The standard stream `fd`, as the target; `target` is that stream's file as -o named it, opened
+// for writing, or none for "-".
+std::unique_ptr<Output> ThroughStandardStream(int fd, FileDescriptor target = {}) {
     const std::string name = StandardStreamName(fd);
     if (WasClosed(fd)) throw Failure(name + " is closed: the result has nowhere to go");
     const int flags = fcntl(fd, F_GETFL);
-    if (flags != -1 && (flags & O_ACCMODE) == O_RDONLY)
-        throw Failure(name + " is open only for reading: the result has nowhere to go");
-    return HeldOutput(fd, name);
+    if (flags == -1 || (flags & O_ACCMODE) != O_RDONLY) return HeldOutput(fd, name);
+    // Standard input (or another stream opened for reading only) that is a device such as
+    // /dev/null or a terminal: written as opened.
+    if (target.IsOpen() && !S_ISREG(StatusOf(target.Get(), name).st_mode)) {
+        const int opened = target.Get();
+        return std::make_unique<Held>(opened, std::move(target), name, 4 << 20);
+    }
+    throw Failure(name + " is open only for reading: the result has nowhere to go");
 }
 
 // A regular file that exists: replaced by a draft where it can be, else written in place.
@@ -353,7 +361,8 @@ std::unique_ptr<Output> OutputTo(const std::optional<std::string>& path) {
         return std::make_unique<ReplacedFile>(*path, FileDescriptor(), std::move(draft));
     }
     const struct stat status = StatusOf(target.Get(), *path);
-    if (const int stream = StandardStreamOf(status); stream >= 0) return ThroughStandardStream(stream);
+    if (const int stream = StandardStreamOf(status); stream >= 0)
+        return ThroughStandardStream(stream, std::move(target));
     if (S_ISREG(status.st_mode)) return RegularFile(*path, std::move(target));
     const int fd = target.Get();
     return std::make_unique<Held>(fd, std::move(target), *path, 4 << 20);
