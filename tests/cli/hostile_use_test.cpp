@@ -53,8 +53,6 @@ bool HoldsFileIn(int pid, const fs::path& folder, const fs::path& except) {
     return false;
 }
 
-bool IsRoot() { return geteuid() == 0; }
-
 // --- -o ---
 
 TEST_F(EndToEnd, WritesStraightToATargetThatIsNoRegularFile) {
@@ -227,18 +225,32 @@ TEST_F(EndToEnd, ASignalInMidRunLeavesNothingBehind) {
     const std::string key = File("key", "k");
     const std::string hex = EncryptToHex(std::string(1 << 20, 'p'), "k");
     const auto before = Names(folder.Path());
-    for (const int signal :
-         {SIGQUIT, SIGPIPE, SIGXFSZ, SIGUSR1, SIGUSR2, SIGALRM, SIGTERM, SIGINT, SIGHUP, SIGKILL}) {
-        SCOPED_TRACE(strsignal(signal));
-        for (const std::string command : {"decrypt", "encrypt"}) {
-            CliProcess::Running running(Prepared({command, "--bytes", "--key-file", key, "-o", "out.txt"}));
-            running.Write(std::string_view(hex).substr(0, 600000));  // more to come: the run waits
-            ASSERT_TRUE(WaitFor([&] { return HoldsFileIn(running.Pid(), folder.Path(), key); }));
-            kill(running.Pid(), signal);
-            const Result result = running.Wait();
-            EXPECT_EQ(result.signal, signal) << result.err;
-            EXPECT_EQ(Names(folder.Path()), before) << command;
-            EXPECT_TRUE(TmpIsEmpty());
+    // Without /proc the result is built in a named file (as on file systems without unnamed ones),
+    // which the signal's handler removes; SIGKILL can't be handled, so it is left out there.
+    for (const bool named : {false, true}) {
+        SCOPED_TRACE(named ? "named file (no /proc)" : "unnamed file");
+        if (named && !CanMount()) {
+            std::cout << "skipped (needs root and a private mount namespace): the named file\n";
+            continue;
+        }
+        for (const int signal : {SIGQUIT, SIGPIPE, SIGXFSZ, SIGUSR1, SIGUSR2, SIGALRM, SIGTERM, SIGINT,
+                                 SIGHUP, SIGSTKFLT, SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGKILL}) {
+            if (named && signal == SIGKILL) continue;
+            SCOPED_TRACE(strsignal(signal));
+            for (const std::string command : {"decrypt", "encrypt"}) {
+                CliProcess::Run run = Prepared({command, "--bytes", "--key-file", key, "-o", "out.txt"});
+                if (named) InMountNamespace(run, "umount -l /proc");
+                CliProcess::Running running(run);
+                running.Write(std::string_view(hex).substr(0, 600000));  // more to come: the run waits
+                ASSERT_TRUE(WaitFor([&] { return HoldsFileIn(running.Pid(), folder.Path(), key); }));
+                kill(running.Pid(), signal);
+                const Result result = running.Wait();
+                if (!(Sanitized && IsFault(signal))) {
+                    EXPECT_EQ(result.signal, signal) << result.err;
+                }
+                EXPECT_EQ(Names(folder.Path()), before) << command;
+                EXPECT_TRUE(TmpIsEmpty());
+            }
         }
     }
 }

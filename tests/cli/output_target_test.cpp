@@ -33,34 +33,6 @@ std::set<std::string> Names(const fs::path& folder) {
     return names;
 }
 
-bool IsRoot() { return geteuid() == 0; }
-
-// Whether this machine lets the tests mount in a private mount namespace (root, and a container
-// that allows it).
-bool CanMount() {
-    static const bool can = IsRoot() && std::system("unshare -m --propagation private true 2>/dev/null") == 0;
-    return can;
-}
-
-// `run` started in a private mount namespace after the shell commands `setup`.
-void InMountNamespace(CliProcess::Run& run, const std::string& setup) {
-    const std::vector<std::string> prefix = {"/usr/bin/unshare",
-                                             "-m",
-                                             "--propagation",
-                                             "private",
-                                             "/bin/sh",
-                                             "-c",
-                                             setup + " && exec \"$0\" \"$@\""};
-    run.arguments.insert(run.arguments.begin(), prefix.begin(), prefix.end());
-}
-
-// `run` started as user nobody.
-void AsNobody(CliProcess::Run& run) {
-    const std::vector<std::string> prefix = {"/usr/bin/setpriv", "--reuid=65534", "--regid=65534",
-                                             "--clear-groups", "--"};
-    run.arguments.insert(run.arguments.begin(), prefix.begin(), prefix.end());
-}
-
 std::string Attribute(const fs::path& path, const char* name) {
     std::string value(4096, '\0');
     const ssize_t size = getxattr(path.c_str(), name, value.data(), value.size());

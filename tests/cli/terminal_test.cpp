@@ -107,16 +107,6 @@ bool SameSettings(const termios& a, const termios& b) {
     return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_lflag == b.c_lflag;
 }
 
-bool IsFault(int signal) {
-    return signal == SIGSEGV || signal == SIGBUS || signal == SIGILL || signal == SIGFPE;
-}
-
-#ifdef SANITIZED_BUILD
-constexpr bool Sanitized = true;  // its own handler reports a fault and exits
-#else
-constexpr bool Sanitized = false;
-#endif
-
 TEST_F(EndToEnd, ASignalAtTheKeyPromptRestoresTheTerminal) {
     const rlimit noCore{0, 0};
     setrlimit(RLIMIT_CORE, &noCore);
