@@ -130,8 +130,11 @@ void RestoreTerminalOnSignal(int tty, const termios& saved, const termios& promp
     });
 }
 
-void ForgetTerminal() {
-    Guarded([] { terminal = -1; });
+void RestoreTerminal() {
+    Guarded([] {
+        if (terminal >= 0) tcsetattr(terminal, TCSAFLUSH, &savedSettings);
+        terminal = -1;
+    });
 }
 
 void RemoveOnSignal(const char* path) {

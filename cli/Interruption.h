@@ -20,7 +20,8 @@ namespace QuorvelCli {
 // prompt `prompt` waits.
 void RestoreTerminalOnSignal(int tty, const termios& saved, const termios& prompting,
                              std::string_view prompt);
-void ForgetTerminal();
+// The terminal set back as it was, with no signal in between that could set it otherwise.
+void RestoreTerminal();
 
 // The signals above held back while an object lives, so that a file and its removal on a signal
 // come into being together.

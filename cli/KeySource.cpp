@@ -76,11 +76,10 @@ Secret Prompt(int tty, std::string_view prompt) {
     try {
         ReadInto(key, tty, true, "/dev/tty");
     } catch (...) {
-        tcsetattr(tty, TCSAFLUSH, &saved);
+        RestoreTerminal();
         throw;
     }
-    tcsetattr(tty, TCSAFLUSH, &saved);
-    ForgetTerminal();
+    RestoreTerminal();
     if (key.View().ends_with('\r')) key.DropBack(1);
     return key;
 }

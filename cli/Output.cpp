@@ -88,7 +88,8 @@ FileDescriptor OpenTarget(const std::string& path) {
 // stops the run before the file is touched.
 template <typename Write>
 void OverwriteInPlace(int fd, off_t size, const std::string& name, Write write) {
-    if (size > 0 && fallocate(fd, FALLOC_FL_KEEP_SIZE, 0, size) != 0 && errno != EOPNOTSUPP)
+    if (size > 0 && fallocate(fd, FALLOC_FL_KEEP_SIZE, 0, size) != 0 && errno != EOPNOTSUPP &&
+        errno != ENOSYS)
         ThrowSystemError(name);
     if (lseek(fd, 0, SEEK_SET) != 0) ThrowSystemError(name);
     write();
