@@ -83,6 +83,12 @@ protected:
     bool TmpIsEmpty() const { return fs::is_empty(folder.Path() / "tmp"); }
 };
 
+#ifdef SANITIZED_BUILD
+constexpr bool Sanitized = true;  // its own handler reports a fault and exits
+#else
+constexpr bool Sanitized = false;
+#endif
+
 inline bool IsRoot() { return geteuid() == 0; }
 
 // Whether this machine lets the tests mount in a private mount namespace (root, and a container
@@ -115,12 +121,6 @@ inline void AsNobody(CliProcess::Run& run) {
 inline bool IsFault(int signal) {
     return signal == SIGSEGV || signal == SIGBUS || signal == SIGILL || signal == SIGFPE;
 }
-
-#ifdef SANITIZED_BUILD
-constexpr bool Sanitized = true;  // its own handler reports a fault and exits
-#else
-constexpr bool Sanitized = false;
-#endif
 
 inline void ExpectSuccess(const Result& result) {
     EXPECT_EQ(result.exitStatus, 0) << result.err;

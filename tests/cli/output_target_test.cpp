@@ -199,6 +199,10 @@ TEST_F(EndToEnd, WritesInPlaceWhereItCantReplace) {
             std::cout << "skipped (needs root): " << c.what << "\n";
             continue;
         }
+        if (Sanitized && c.mountSetup.find("/proc") != std::string::npos) {
+            std::cout << "skipped (the sanitizers read their options from /proc): " << c.what << "\n";
+            continue;
+        }
         if (!c.mountSetup.empty() && !CanMount()) {
             std::cout << "skipped (no private mount namespace here): " << c.what << "\n";
             continue;
