@@ -354,7 +354,6 @@ std::unique_ptr<Output> RegularFile(const std::string& path, FileDescriptor targ
 
 std::unique_ptr<Output> OutputTo(const std::optional<std::string>& path) {
     if (!path || *path == "-") return ThroughStandardStream(STDOUT_FILENO);
-    if (path->empty()) throw UsageError("-o: empty file name");
     FileDescriptor target = OpenTarget(*path);
     if (!target.IsOpen()) {  // a new file
         auto draft = std::make_unique<Draft>(*path);

@@ -23,7 +23,7 @@ public:
 // The output that -o names (none or "-": standard output). The target is opened once, before any
 // work, and every later step acts on what was opened, never on the name again. Throws Failure for
 // a target that the user may not write, as cp would, a folder, or a standard stream that was
-// closed; UsageError for an empty name.
+// closed.
 //
 // - A target that is one of the program's own standard streams (standard output, /dev/stdout,
 //   /dev/stderr, /dev/fd/2, the same file as standard output): the result is held (see

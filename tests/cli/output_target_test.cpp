@@ -128,7 +128,7 @@ TEST_F(EndToEnd, RefusesToWriteOverTheKeyFile) {
 TEST_F(EndToEnd, AnEmptyFileNameIsSaidToBeEmpty) {
     const std::string key = File("key", "k");
     const std::pair<std::vector<std::string>, std::string> cases[] = {
-        {{"encrypt", "--key-file", key, "-o", ""}, "-o: empty file name"},
+        {{"encrypt", "--key-file", key, "-o", ""}, "option -o is given an empty name"},
         {{"encrypt", "--key-file", key, ""}, "empty file name for the input"},
     };
     for (const auto& [arguments, message] : cases) {
