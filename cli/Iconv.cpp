@@ -3,6 +3,7 @@
 #include <bit>
 #include <new>
 #include <stdexcept>
+#include <string_view>
 
 namespace Iconv {
 
@@ -10,7 +11,12 @@ const char* Utf16Name() { return std::endian::native == std::endian::little ? "U
 
 Converter::Converter(const char* to, const char* from) : descriptor_(iconv_open(to, from)) {
     if (descriptor_ == reinterpret_cast<iconv_t>(-1)) {
-        if (errno == ENOMEM) throw std::bad_alloc();
+        // glibc always has UTF-8 and UTF-16; when their module can't be mapped into memory, iconv_open
+        // says EINVAL all the same.
+        const auto always = [](std::string_view name) {
+            return name == "UTF-8" || name.starts_with("UTF-16");
+        };
+        if (errno == ENOMEM || (always(to) && always(from))) throw std::bad_alloc();
         throw std::runtime_error(std::string("can't convert from ") + from + " to " + to);
     }
 }

@@ -4,26 +4,26 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cerrno>
-
 #include "Errors.h"
 #include "StandardStreams.h"
 
 namespace QuorvelCli {
 
-Input::Input(const std::optional<std::string>& path)
-    : fd_(STDIN_FILENO), owned_(false), name_("standard input") {
+Input::Input(const std::optional<std::string>& path) : fd_(STDIN_FILENO), name_("standard input") {
+    if (path && path->empty()) throw UsageError("empty file name for the input");
     if (path && *path != "-") {
-        fd_ = open(path->c_str(), O_RDONLY | O_CLOEXEC);
-        if (fd_ < 0) ThrowSystemError(*path);
-        owned_ = true;
+        file_ = FileDescriptor(open(path->c_str(), O_RDONLY | O_CLOEXEC));
+        if (!file_.IsOpen()) ThrowSystemError(*path);
+        fd_ = file_.Get();
         name_ = *path;
     } else if (WasClosed(STDIN_FILENO)) {
         throw Failure("standard input is closed: give a file to read");
     }
     struct stat status {};
-    if (fstat(fd_, &status) == 0 && S_ISREG(status.st_mode))
-        size_ = static_cast<std::uint64_t>(status.st_size);
+    // /dev/stdin when standard input was closed: that is what it is.
+    if (fstat(fd_, &status) == 0 && file_.IsOpen() && WasClosed(StandardStreamOf(status)))
+        throw Failure(name_ + ": " + StandardStreamName(StandardStreamOf(status)) + " is closed");
+    if (S_ISREG(status.st_mode)) size_ = static_cast<std::uint64_t>(status.st_size);
     if (size_) posix_fadvise(fd_, 0, 0, POSIX_FADV_SEQUENTIAL);
 }
 
@@ -37,20 +37,6 @@ bool Input::FeedsOn(int fd) const {
     return (flags != -1 && (flags & O_APPEND) != 0) || (at >= 0 && static_cast<std::uint64_t>(at) < *size_);
 }
 
-Input::~Input() {
-    if (owned_) close(fd_);
-}
-
-std::size_t Input::Read(std::span<char> buffer) {
-    std::size_t filled = 0;
-    while (filled < buffer.size()) {
-        const ssize_t got = read(fd_, buffer.data() + filled, buffer.size() - filled);
-        if (got < 0 && errno == EINTR) continue;
-        if (got < 0) ThrowSystemError(name_);
-        if (got == 0) break;
-        filled += static_cast<std::size_t>(got);
-    }
-    return filled;
-}
+std::size_t Input::Read(std::span<char> buffer) { return ReadAll(fd_, buffer, name_); }
 
 }  // namespace QuorvelCli

@@ -6,14 +6,13 @@
 #include <span>
 #include <string>
 
+#include "FileDescriptor.h"
+
 namespace QuorvelCli {
 
 class Input {
 public:
     explicit Input(const std::optional<std::string>& path);
-    ~Input();
-    Input(const Input&) = delete;
-    Input& operator=(const Input&) = delete;
 
     // Fills `buffer` as far as the input goes; fewer bytes only at the end.
     std::size_t Read(std::span<char> buffer);
@@ -25,8 +24,8 @@ public:
     bool FeedsOn(int fd) const;
 
 private:
+    FileDescriptor file_;  // the named file; none for standard input
     int fd_;
-    bool owned_;
     std::string name_;
     std::optional<std::uint64_t> size_;
 };

@@ -4,64 +4,137 @@
 #include <signal.h>
 #include <unistd.h>
 
-#include <csignal>
+#include <algorithm>
+#include <cerrno>
 #include <cstring>
 
 namespace QuorvelCli {
 namespace {
 
-// Read by the handler, so set only while the signals are blocked.
+// Read by the handlers, so set only while the signals are held back.
 int terminal = -1;
-termios terminalSettings{};
+termios savedSettings{}, promptSettings{};
+char promptText[64] = "";
+std::size_t promptLength = 0;
 char removalPath[PATH_MAX] = "";
+volatile sig_atomic_t stopping = 0;  // a stop handler waits for SIGCONT
 
-// Every signal whose default action ends the program and that comes from outside it or from its
-// own output (SIGPIPE, SIGXFSZ), not the faults of a bug (SIGSEGV, SIGBUS, SIGILL, SIGFPE).
-constexpr int Signals[] = {
-    SIGHUP,  SIGINT,    SIGQUIT, SIGTERM, SIGPIPE, SIGXFSZ, SIGXCPU, SIGUSR1, SIGUSR2,
-    SIGALRM, SIGVTALRM, SIGPROF, SIGIO,   SIGPWR,  SIGABRT, SIGTRAP, SIGSYS,
+// Every signal whose default action ends the program. SIGSEGV, SIGBUS, SIGILL and SIGFPE are the
+// faults of a bug, but kill can send them too.
+constexpr int Ending[] = {
+    SIGHUP,  SIGINT, SIGQUIT, SIGTERM,   SIGPIPE, SIGXFSZ, SIGXCPU, SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM,
+    SIGPROF, SIGIO,  SIGPWR,  SIGSTKFLT, SIGABRT, SIGTRAP, SIGSYS,  SIGSEGV, SIGBUS,  SIGILL,  SIGFPE,
 };
+constexpr int Faults[] = {SIGSEGV, SIGBUS, SIGILL, SIGFPE};
+constexpr int Stopping[] = {SIGTSTP, SIGTTIN, SIGTTOU};
 
-void Handle(int signal) {
-    if (terminal >= 0) tcsetattr(terminal, TCSAFLUSH, &terminalSettings);
-    if (removalPath[0] != '\0') unlink(removalPath);
-    std::signal(signal, SIG_DFL);
-    raise(signal);
+struct sigaction previousAction[_NSIG] = {};  // as the program found them: put back before a signal ends it
+
+template <typename Each>
+void ForEachHandled(Each each) {
+    for (const int signal : Ending) each(signal);
+    for (int signal = SIGRTMIN; signal <= SIGRTMAX; ++signal) each(signal);
+    for (const int signal : Stopping) each(signal);
+    each(SIGCONT);
 }
 
-// Runs `change` with the signals blocked, then makes sure the handler is in place.
+sigset_t HandledSet() {
+    sigset_t set;
+    sigemptyset(&set);
+    ForEachHandled([&](int signal) { sigaddset(&set, signal); });
+    return set;
+}
+
+void End(int signal, siginfo_t* info, void*) {
+    if (terminal >= 0) tcsetattr(terminal, TCSAFLUSH, &savedSettings);
+    if (removalPath[0] != '\0') unlink(removalPath);
+    sigaction(signal, &previousAction[signal], nullptr);
+    // A fault that the processor raised happens again on return, now with the handler it had
+    // before (the system's, or a sanitizer's that reports it); one sent by a process is sent again.
+    const bool fault = std::find(std::begin(Faults), std::end(Faults), signal) != std::end(Faults);
+    if (!fault || info == nullptr || info->si_code <= 0) raise(signal);
+}
+
+// In the foreground with the key being typed: echo off again and the prompt anew.
+void Resume() {
+    if (terminal < 0 || tcgetpgrp(terminal) != getpgrp()) return;
+    tcsetattr(terminal, TCSANOW, &promptSettings);
+    (void)!write(terminal, promptText, promptLength);
+}
+
+void Stop(int signal, siginfo_t*, void*) {
+    const int error = errno;
+    if (terminal >= 0) tcsetattr(terminal, TCSANOW, &savedSettings);
+    struct sigaction handler {
+    }, standard{};
+    sigaction(signal, nullptr, &handler);
+    standard.sa_handler = SIG_DFL;
+    sigaction(signal, &standard, nullptr);
+    sigset_t only;
+    sigemptyset(&only);
+    sigaddset(&only, signal);
+    stopping = 1;
+    sigprocmask(SIG_UNBLOCK, &only, nullptr);
+    raise(signal);  // stops here until SIGCONT
+    sigprocmask(SIG_BLOCK, &only, nullptr);
+    stopping = 0;
+    sigaction(signal, &handler, nullptr);
+    Resume();
+    errno = error;
+}
+
+void Continue(int, siginfo_t*, void*) {
+    const int error = errno;
+    if (!stopping) Resume();  // after SIGSTOP; a stop of our own resumes in Stop()
+    errno = error;
+}
+
+// Runs `change` with the signals held back, then makes sure the handlers are in place.
 template <typename Change>
 void Guarded(Change change) {
-    sigset_t blocked, previous;
-    sigemptyset(&blocked);
-    for (const int signal : Signals) sigaddset(&blocked, signal);
-    for (int signal = SIGRTMIN; signal <= SIGRTMAX; ++signal) sigaddset(&blocked, signal);
-    sigprocmask(SIG_BLOCK, &blocked, &previous);
+    const HeldSignals held;
     change();
     struct sigaction action {};
-    action.sa_handler = Handle;
-    sigemptyset(&action.sa_mask);
-    const auto install = [&](int signal) {
+    action.sa_flags = SA_SIGINFO | SA_RESTART;
+    action.sa_mask = HandledSet();
+    ForEachHandled([&](int signal) {
         struct sigaction current {};
         sigaction(signal, nullptr, &current);
-        if (current.sa_handler != SIG_IGN) sigaction(signal, &action, nullptr);  // ignored stays ignored
-    };
-    for (const int signal : Signals) install(signal);
-    for (int signal = SIGRTMIN; signal <= SIGRTMAX; ++signal) install(signal);
-    sigprocmask(SIG_SETMASK, &previous, nullptr);
+        if (current.sa_handler == SIG_IGN) return;  // ignored stays ignored
+        action.sa_sigaction =
+            signal == SIGCONT                                                                   ? Continue
+            : std::find(std::begin(Stopping), std::end(Stopping), signal) != std::end(Stopping) ? Stop
+                                                                                                : End;
+        if (current.sa_sigaction != action.sa_sigaction) previousAction[signal] = current;
+        sigaction(signal, &action, nullptr);
+    });
 }
 
 }  // namespace
 
-void RestoreTerminalOnSignal(int tty, const termios& settings) {
+HeldSignals::HeldSignals() {
+    const sigset_t handled = HandledSet();
+    sigprocmask(SIG_BLOCK, &handled, &previous_);
+}
+
+HeldSignals::~HeldSignals() { sigprocmask(SIG_SETMASK, &previous_, nullptr); }
+
+void RestoreTerminalOnSignal(int tty, const termios& saved, const termios& prompting,
+                             std::string_view prompt) {
     Guarded([&] {
         terminal = tty;
-        terminalSettings = settings;
+        savedSettings = saved;
+        promptSettings = prompting;
+        promptLength = std::min(prompt.size(), sizeof promptText);
+        prompt.copy(promptText, promptLength);
     });
 }
 
-void ForgetTerminal() {
-    Guarded([] { terminal = -1; });
+void RestoreTerminal() {
+    Guarded([] {
+        if (terminal >= 0) tcsetattr(terminal, TCSAFLUSH, &savedSettings);
+        terminal = -1;
+    });
 }
 
 void RemoveOnSignal(const char* path) {

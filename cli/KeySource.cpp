@@ -4,10 +4,10 @@
 #include <termios.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <cstdlib>
 
 #include "Errors.h"
+#include "FileDescriptor.h"
 #include "Interruption.h"
 
 namespace QuorvelCli {
@@ -22,30 +22,14 @@ constexpr std::size_t MaxKeyBytes = MaxKeySize + 2;
     throw Failure(what + ": the key is longer than 1 MiB");
 }
 
-class FileDescriptor {
-public:
-    explicit FileDescriptor(int fd) : fd_(fd) {}
-    ~FileDescriptor() {
-        if (fd_ >= 0) close(fd_);
-    }
-    FileDescriptor(const FileDescriptor&) = delete;
-    FileDescriptor& operator=(const FileDescriptor&) = delete;
-    int Get() const { return fd_; }
-
-private:
-    int fd_;
-};
-
 // Reads into the secret until end of file, or up to and without a line feed when `oneLine` (a
 // terminal in canonical mode gives one line per read).
 void ReadInto(Secret& key, int fd, bool oneLine, const std::string& what) {
     char piece[4096];
     for (bool done = false; !done;) {
-        const ssize_t got = read(fd, piece, sizeof piece);
-        if (got < 0 && errno == EINTR) continue;
-        if (got < 0) ThrowSystemError(what);
+        const std::size_t got = ReadSome(fd, piece, what);
         done = got == 0;
-        for (ssize_t i = 0; i < got && !done; ++i) {
+        for (std::size_t i = 0; i < got && !done; ++i) {
             if (oneLine && piece[i] == '\n') {
                 done = true;
             } else if (key.Size() < key.Capacity()) {
@@ -67,25 +51,35 @@ Secret FromVariable(const std::string& name) {
     return key;
 }
 
-// One line typed on the terminal with echo off; the terminal is set back even when interrupted.
+// The terminal while the key is typed: one line at a time (canonical mode: Enter ends it, Ctrl-C
+// interrupts) without echo, whatever state the terminal was left in (raw mode among them).
+termios KeyTyping(const termios& saved) {
+    termios typing = saved;
+    typing.c_lflag |= ICANON | ISIG | ECHONL;
+    typing.c_lflag &= ~static_cast<tcflag_t>(ECHO);
+    typing.c_iflag |= ICRNL;
+    typing.c_iflag &= ~static_cast<tcflag_t>(INLCR | IGNCR);
+    typing.c_oflag |= OPOST | ONLCR;
+    return typing;
+}
+
+// One line typed on the terminal with echo off; the terminal is set back even when interrupted,
+// and while the program is stopped (Ctrl-Z).
 Secret Prompt(int tty, std::string_view prompt) {
     termios saved{};
     if (tcgetattr(tty, &saved) != 0) ThrowSystemError("/dev/tty");
-    termios silent = saved;
-    silent.c_lflag &= ~static_cast<tcflag_t>(ECHO);
-    silent.c_lflag |= ECHONL;
-    RestoreTerminalOnSignal(tty, saved);
+    const termios silent = KeyTyping(saved);
+    RestoreTerminalOnSignal(tty, saved, silent, prompt);
     (void)!write(tty, prompt.data(), prompt.size());
     if (tcsetattr(tty, TCSAFLUSH, &silent) != 0) ThrowSystemError("/dev/tty");
     Secret key(MaxKeySize);
     try {
         ReadInto(key, tty, true, "/dev/tty");
     } catch (...) {
-        tcsetattr(tty, TCSAFLUSH, &saved);
+        RestoreTerminal();
         throw;
     }
-    tcsetattr(tty, TCSAFLUSH, &saved);
-    ForgetTerminal();
+    RestoreTerminal();
     if (key.View().ends_with('\r')) key.DropBack(1);
     return key;
 }

@@ -1,42 +1,31 @@
 #include "Output.h"
 
+#include <attr/libattr.h>
 #include <fcntl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
-#include <array>
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <random>
 #include <span>
 
 #include "Errors.h"
+#include "FileDescriptor.h"
 #include "Interruption.h"
 #include "StandardStreams.h"
 
 namespace QuorvelCli {
 namespace {
 
-void WriteAll(int fd, std::string_view bytes, const std::string& name) {
-    while (!bytes.empty()) {
-        const ssize_t written = write(fd, bytes.data(), bytes.size());
-        if (written < 0 && errno == EINTR) continue;
-        if (written < 0) ThrowSystemError(name);
-        bytes.remove_prefix(static_cast<std::size_t>(written));
-    }
-}
-
 std::string FolderOf(const std::string& path) {
     const auto slash = path.rfind('/');
     if (slash == path.npos) return ".";
     return slash == 0 ? "/" : path.substr(0, slash);
-}
-
-std::string BaseName(const std::string& path) {
-    const auto slash = path.rfind('/');
-    return path.substr(slash == path.npos ? 0 : slash + 1);
 }
 
 mode_t ModeForNewFile() {
@@ -45,147 +34,99 @@ mode_t ModeForNewFile() {
     return 0666 & ~mask;
 }
 
-// A target that is no regular file, opened for writing: a socket is connected to, the rest opened.
-int OpenForWriting(const std::string& path) {
-    struct stat status {};
-    if (stat(path.c_str(), &status) != 0 || !S_ISSOCK(status.st_mode))
-        return open(path.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    if (path.size() >= sizeof address.sun_path) {
-        errno = ENAMETOOLONG;
-        return -1;
-    }
-    path.copy(address.sun_path, path.size());
-    const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (fd >= 0 && connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
-        const int error = errno;
-        close(fd);
-        errno = error;
-        return -1;
-    }
-    return fd;
-}
-
 bool SameFile(const struct stat& a, const struct stat& b) {
     return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 
-// A name beside the target for the finished result, ".NAME.XXXXXX", that no file has yet.
-std::string FreshName(const std::string& path) {
-    static constexpr char Letters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
-    std::random_device device;
-    std::string name = FolderOf(path) + "/." + BaseName(path) + ".XXXXXX";
-    for (char& letter : std::span(name).last(6)) letter = Letters[device() % (sizeof Letters - 1)];
-    return name;
+struct stat StatusOf(int fd, const std::string& name) {
+    struct stat status {};
+    if (fstat(fd, &status) != 0) ThrowSystemError(name);
+    return status;
 }
 
-class ReplacedFile : public Output {
-public:
-    explicit ReplacedFile(const std::string& path) : path_(path) {
-        fd_ = open(FolderOf(path).c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
-        if (fd_ >= 0) return;
-        // File systems without O_TMPFILE: a named file, removed when the run fails or a signal
-        // ends it.
-        temporary_ = FolderOf(path) + "/." + BaseName(path) + ".XXXXXX";
-        fd_ = mkostemp(temporary_.data(), O_CLOEXEC);  // mode 0600 while it is written
-        if (fd_ < 0) ThrowSystemError(path + ": can't make a temporary file beside it");
-        RemoveOnSignal(temporary_.c_str());
+// Whether `fd` is the regular file at `path`.
+bool IsRegularFileAt(int fd, const std::string& path) {
+    struct stat atPath {
+    }, open{};
+    return stat(path.c_str(), &atPath) == 0 && fstat(fd, &open) == 0 && S_ISREG(open.st_mode) &&
+           SameFile(atPath, open);
+}
+
+FileDescriptor ConnectTo(const std::string& path) {
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    if (path.size() >= sizeof address.sun_path) {
+        errno = ENAMETOOLONG;
+        return FileDescriptor();
     }
-
-    ~ReplacedFile() override {
-        if (fd_ >= 0) close(fd_);
-        if (!committed_ && !temporary_.empty()) unlink(temporary_.c_str());
-        ForgetRemoval();
-    }
-
-    void Write(std::string_view bytes) override { WriteAll(fd_, bytes, path_); }
-
-    void Commit() override {
-        struct stat replaced {};
-        if (stat(path_.c_str(), &replaced) == 0) {
-            // Owner and group as they were, where permitted: a user who isn't root can give the
-            // file only a group of their own.
-            if (fchown(fd_, replaced.st_uid, replaced.st_gid) != 0) (void)!fchown(fd_, -1, replaced.st_gid);
-            if (fchmod(fd_, replaced.st_mode & 07777) != 0) ThrowSystemError(path_);
-        } else if (fchmod(fd_, ModeForNewFile()) != 0) {
-            ThrowSystemError(path_);
-        }
-        if (fsync(fd_) != 0) ThrowSystemError(path_);
-        if (temporary_.empty()) Name();
-        const int fd = fd_;
-        fd_ = -1;
-        if (close(fd) != 0) ThrowSystemError(path_);
-        if (rename(temporary_.c_str(), path_.c_str()) != 0) ThrowSystemError(path_);
-        committed_ = true;
-        // The rename itself reaches the disk with the folder.
-        const int folder = open(FolderOf(path_).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        if (folder >= 0) {
-            fsync(folder);
-            close(folder);
-        }
-    }
-
-private:
-    // Gives the unnamed file a name beside the target, for the rename that follows.
-    void Name() {
-        const std::string self = "/proc/self/fd/" + std::to_string(fd_);
-        for (int attempt = 0; attempt < 100; ++attempt) {
-            temporary_ = FreshName(path_);
-            RemoveOnSignal(temporary_.c_str());
-            if (linkat(AT_FDCWD, self.c_str(), AT_FDCWD, temporary_.c_str(), AT_SYMLINK_FOLLOW) == 0) return;
-            if (errno != EEXIST) break;
-        }
+    path.copy(address.sun_path, path.size());
+    FileDescriptor connection(socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
+    if (connection.IsOpen() &&
+        connect(connection.Get(), reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
         const int error = errno;
-        temporary_.clear();
-        ForgetRemoval();
+        connection = FileDescriptor();
         errno = error;
-        ThrowSystemError(path_ + ": can't name the finished file");
     }
+    return connection;
+}
 
-    std::string path_;
-    std::string temporary_;  // the named file, while there is one
-    int fd_ = -1;
-    bool committed_ = false;
-};
+// The existing target, opened for writing (a socket: connected to). Not open when there is no such
+// file, or only a symbolic link that leads nowhere.
+FileDescriptor OpenTarget(const std::string& path) {
+    FileDescriptor target(open(path.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC));
+    if (target.IsOpen() || errno == ENOENT) return target;
+    struct stat status {};
+    if (errno == ENXIO && stat(path.c_str(), &status) == 0 && S_ISSOCK(status.st_mode)) {
+        target = ConnectTo(path);
+        if (target.IsOpen()) return target;
+    }
+    ThrowSystemError(path);
+}
+
+// Regular file `fd` written over from its start with the `size` bytes that `write` gives, then cut
+// to that size. The disk space is set aside first where the file system can, so that a full disk
+// stops the run before the file is touched.
+template <typename Write>
+void OverwriteInPlace(int fd, off_t size, const std::string& name, Write write) {
+    if (size > 0 && fallocate(fd, FALLOC_FL_KEEP_SIZE, 0, size) != 0 && errno != EOPNOTSUPP &&
+        errno != ENOSYS)
+        ThrowSystemError(name);
+    if (lseek(fd, 0, SEEK_SET) != 0) ThrowSystemError(name);
+    write();
+    if (ftruncate(fd, size) != 0 || fsync(fd) != 0) ThrowSystemError(name);
+}
 
 class Held : public Output {
 public:
-    Held(int fd, const std::string& name, std::size_t memoryLimit)
-        : fd_(fd), name_(name), memoryLimit_(memoryLimit) {}
-    ~Held() override {
-        if (spool_ >= 0) close(spool_);
-    }
+    // `fd` is written at Commit(): `owned` when that is where it comes from, else a standard
+    // stream. `inPlace`: a regular file, written over from its start.
+    Held(int fd, FileDescriptor owned, const std::string& name, std::size_t memoryLimit, bool inPlace = false)
+        : fd_(fd), owned_(std::move(owned)), name_(name), memoryLimit_(memoryLimit), inPlace_(inPlace) {}
 
     void Write(std::string_view bytes) override {
-        if (spool_ < 0 && memory_.size() + bytes.size() <= memoryLimit_) {
+        size_ += static_cast<off_t>(bytes.size());
+        if (!spool_.IsOpen() && memory_.size() + bytes.size() <= memoryLimit_) {
             memory_.append(bytes);
             return;
         }
-        if (spool_ < 0) {
+        if (!spool_.IsOpen()) {
             OpenSpool();
-            WriteAll(spool_, memory_, SpoolName());
+            WriteAll(spool_.Get(), memory_, SpoolName());
             std::string().swap(memory_);
         }
-        WriteAll(spool_, bytes, SpoolName());
+        WriteAll(spool_.Get(), bytes, SpoolName());
     }
 
     void Commit() override {
-        int fd = fd_;
-        if (fd < 0) {
-            fd = OpenForWriting(name_);
-            if (fd < 0) ThrowSystemError(name_);
-        }
-        try {
-            CopyTo(fd);
-        } catch (...) {
-            if (fd != fd_) close(fd);
-            throw;
-        }
-        if (fd != fd_ && close(fd) != 0) ThrowSystemError(name_);
+        if (inPlace_)
+            OverwriteInPlace(fd_, size_, name_, [&] { CopyTo(fd_); });
+        else
+            CopyTo(fd_);
+        owned_.Close(name_);
     }
 
-    bool IsStandardOutput() const override { return fd_ == STDOUT_FILENO; }
+    int StandardStream() const override { return owned_.IsOpen() ? -1 : fd_; }
+    bool WritesInto(const std::string& path) const override { return IsRegularFileAt(fd_, path); }
 
 private:
     static std::string Folder() {
@@ -195,62 +136,240 @@ private:
     static std::string SpoolName() { return "temporary file in " + Folder(); }
 
     void OpenSpool() {
-        spool_ = open(Folder().c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
-        if (spool_ >= 0) return;
+        spool_ = FileDescriptor(open(Folder().c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600));
+        if (spool_.IsOpen()) return;
         // File systems without O_TMPFILE: a named file, unlinked at once.
         std::string name = Folder() + "/quorvel-cli-XXXXXX";
-        spool_ = mkostemp(name.data(), O_CLOEXEC);
-        if (spool_ < 0) ThrowSystemError(SpoolName());
+        spool_ = FileDescriptor(mkostemp(name.data(), O_CLOEXEC));
+        if (!spool_.IsOpen()) ThrowSystemError(SpoolName());
         unlink(name.c_str());
     }
 
     void CopyTo(int fd) {
-        if (spool_ < 0) return WriteAll(fd, memory_, name_);
-        if (lseek(spool_, 0, SEEK_SET) != 0) ThrowSystemError(SpoolName());
-        std::array<char, 1 << 18> piece;
-        for (;;) {
-            const ssize_t got = read(spool_, piece.data(), piece.size());
-            if (got < 0 && errno == EINTR) continue;
-            if (got < 0) ThrowSystemError(SpoolName());
-            if (got == 0) break;
-            WriteAll(fd, std::string_view(piece.data(), static_cast<std::size_t>(got)), name_);
-        }
+        if (!spool_.IsOpen()) return WriteAll(fd, memory_, name_);
+        CopyAll(spool_.Get(), SpoolName(), fd, name_);
     }
 
-    int fd_;  // -1: open name_ at Commit()
+    int fd_;
+    FileDescriptor owned_;
     std::string name_;
     std::size_t memoryLimit_;
+    bool inPlace_;
+    off_t size_ = 0;
     std::string memory_;
-    int spool_ = -1;
+    FileDescriptor spool_;
 };
 
-std::unique_ptr<Output> StandardOutput() {
-    if (WasClosed(STDOUT_FILENO)) throw Failure("standard output is closed: the result has nowhere to go");
-    return HeldOutput(STDOUT_FILENO, "standard output");
+// Removes from `fd` the extended attributes that `reference` lacks: a new file takes the default
+// access list of its folder, which must not open the replaced file wider than it was.
+bool DropAttributesNotIn(int reference, int fd) {
+    const ssize_t size = flistxattr(fd, nullptr, 0);
+    if (size <= 0) return size == 0 || errno == ENOTSUP;
+    std::string names(static_cast<std::size_t>(size), '\0');
+    const ssize_t got = flistxattr(fd, names.data(), names.size());
+    if (got < 0) return false;
+    for (const char* name = names.data(); name < names.data() + got; name += std::strlen(name) + 1) {
+        if (fgetxattr(reference, name, nullptr, 0) >= 0 || errno != ENODATA) continue;
+        if (fremovexattr(fd, name) != 0) return false;
+    }
+    return true;
+}
+
+// Every extended attribute (the access list among them) but those that the system's xattr.conf
+// says never to copy, such as a file system's own bookkeeping.
+int CopiedAttribute(const char* name, struct error_context* context) {
+    return attr_copy_action(name, context) != ATTR_ACTION_SKIP;
+}
+
+// Owner, group, extended attributes and mode of `replaced` given to `fd`; false when the system
+// doesn't allow one of them.
+bool CarryAttributes(int replaced, int fd, const std::string& path) {
+    const struct stat status = StatusOf(replaced, path);
+    return fchown(fd, status.st_uid, status.st_gid) == 0 &&
+           attr_copy_fd(path.c_str(), replaced, path.c_str(), fd, CopiedAttribute, nullptr) == 0 &&
+           DropAttributesNotIn(replaced, fd) && fchmod(fd, status.st_mode & 07777) == 0;
+}
+
+// Whether the name `path` can be given to another file: not when a file is mounted on it (a bind
+// mount), nor in a folder that keeps each file to its owner (sticky, as /tmp) when neither the file
+// nor the folder is the user's.
+bool Renamable(const std::string& path) {
+    struct stat folder {
+    }, name{};
+    if (stat(FolderOf(path).c_str(), &folder) != 0 || lstat(path.c_str(), &name) != 0) return false;
+    if (S_ISLNK(name.st_mode)) return true;  // the link is replaced
+    struct statx mount {};
+    const bool mounted =
+        folder.st_dev != name.st_dev ||
+        (statx(AT_FDCWD, path.c_str(), AT_SYMLINK_NOFOLLOW, STATX_BASIC_STATS, &mount) == 0 &&
+         (mount.stx_attributes & STATX_ATTR_MOUNT_ROOT) != 0);
+    const uid_t user = geteuid();
+    const bool keptFromUser =
+        (folder.st_mode & S_ISVTX) != 0 && user != 0 && name.st_uid != user && folder.st_uid != user;
+    return !mounted && !keptFromUser;
+}
+
+// The file the result is built in beside the target: unnamed where the system has O_TMPFILE and
+// /proc to name it later, so that not even SIGKILL leaves it behind; otherwise named
+// ".quorvel-cli-XXXXXX" from the start and removed when the run fails or a signal ends it. Not
+// open (errno set) when the folder takes no new file.
+class Draft {
+public:
+    explicit Draft(const std::string& path) : folder_(FolderOf(path)) {
+        fd_ = FileDescriptor(open(folder_.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600));
+        if (fd_.IsOpen() && access(SelfLink().c_str(), F_OK) == 0) return;
+        fd_ = FileDescriptor();
+        name_ = folder_ + "/.quorvel-cli-XXXXXX";
+        const HeldSignals held;                                   // until its removal is in place
+        fd_ = FileDescriptor(mkostemp(name_.data(), O_CLOEXEC));  // mode 0600 while it is written
+        if (fd_.IsOpen())
+            RemoveOnSignal(name_.c_str());
+        else
+            Forget();
+    }
+    ~Draft() {
+        if (!name_.empty()) unlink(name_.c_str());
+        Forget();
+    }
+    Draft(const Draft&) = delete;
+    Draft& operator=(const Draft&) = delete;
+
+    int Get() const { return fd_.Get(); }
+    bool IsOpen() const { return fd_.IsOpen(); }
+
+    // Flushed to disk, the draft takes the name `path`; false (errno set) when the rename fails.
+    bool Place(const std::string& path) {
+        if (fsync(fd_.Get()) != 0) ThrowSystemError(path);
+        if (name_.empty()) Name(path);
+        if (rename(name_.c_str(), path.c_str()) != 0) return false;
+        name_.clear();
+        Forget();
+        // The rename itself reaches the disk with the folder.
+        const FileDescriptor folder(open(folder_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+        if (folder.IsOpen()) fsync(folder.Get());
+        return true;
+    }
+
+private:
+    std::string SelfLink() const { return "/proc/self/fd/" + std::to_string(fd_.Get()); }
+
+    // Keeps errno for the caller's message.
+    void Forget() {
+        const int error = errno;
+        name_.clear();
+        ForgetRemoval();
+        errno = error;
+    }
+
+    // Gives the unnamed draft a name in its folder, for the rename that follows.
+    void Name(const std::string& path) {
+        static constexpr char Letters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+        std::random_device device;
+        for (int attempt = 0; attempt < 100; ++attempt) {
+            name_ = folder_ + "/.quorvel-cli-XXXXXX";
+            for (char& letter : std::span(name_).last(6)) letter = Letters[device() % (sizeof Letters - 1)];
+            const HeldSignals held;  // until its removal is in place
+            if (linkat(AT_FDCWD, SelfLink().c_str(), AT_FDCWD, name_.c_str(), AT_SYMLINK_FOLLOW) == 0)
+                return RemoveOnSignal(name_.c_str());
+            if (errno != EEXIST) break;
+        }
+        Forget();
+        ThrowSystemError(path + ": can't name the finished file");
+    }
+
+    std::string folder_;
+    FileDescriptor fd_;
+    std::string name_;  // while it has one
+};
+
+// A new file, or a regular file replaced whole by the draft (see OutputTo).
+class ReplacedFile : public Output {
+public:
+    // `target`: the regular file replaced, open for writing, its attributes already carried over
+    // to the draft once; none for a new file.
+    ReplacedFile(const std::string& path, FileDescriptor target, std::unique_ptr<Draft> draft)
+        : path_(path), target_(std::move(target)), draft_(std::move(draft)) {}
+
+    void Write(std::string_view bytes) override { WriteAll(draft_->Get(), bytes, path_); }
+
+    void Commit() override {
+        if (!target_.IsOpen()) {
+            if (fchmod(draft_->Get(), ModeForNewFile()) != 0) ThrowSystemError(path_);
+            if (!draft_->Place(path_)) ThrowSystemError(path_);
+            return;
+        }
+        struct stat named {};
+        if (stat(path_.c_str(), &named) != 0 || !SameFile(named, StatusOf(target_.Get(), path_)))
+            throw Failure(path_ + ": replaced by another file while the result was made; left as it is");
+        // Again now that the draft is written, which cleared its set-user-ID and set-group-ID bits.
+        if (!CarryAttributes(target_.Get(), draft_->Get(), path_)) return WriteInPlace();
+        if (draft_->Place(path_)) return;
+        if (errno != EBUSY && errno != EPERM && errno != EACCES && errno != EXDEV) ThrowSystemError(path_);
+        WriteInPlace();  // the name can't be given to the draft after all
+    }
+
+    bool WritesInto(const std::string& path) const override {
+        return target_.IsOpen() && IsRegularFileAt(target_.Get(), path);
+    }
+
+private:
+    void WriteInPlace() {
+        const off_t size = StatusOf(draft_->Get(), path_).st_size;
+        const int target = target_.Get();
+        OverwriteInPlace(target, size, path_, [&] { CopyAll(draft_->Get(), path_, target, path_); });
+        target_.Close(path_);
+    }
+
+    std::string path_;
+    FileDescriptor target_;
+    std::unique_ptr<Draft> draft_;
+};
+
+// The standard stream `fd`, as the target; `target` is that stream's file as -o named it, opened
+// for writing, or none for "-".
+std::unique_ptr<Output> ThroughStandardStream(int fd, FileDescriptor target = {}) {
+    const std::string name = StandardStreamName(fd);
+    if (WasClosed(fd)) throw Failure(name + " is closed: the result has nowhere to go");
+    const int flags = fcntl(fd, F_GETFL);
+    if (flags == -1 || (flags & O_ACCMODE) != O_RDONLY) return HeldOutput(fd, name);
+    // Standard input (or another stream opened for reading only) that is a device such as
+    // /dev/null or a terminal: written as opened.
+    if (target.IsOpen() && !S_ISREG(StatusOf(target.Get(), name).st_mode)) {
+        const int opened = target.Get();
+        return std::make_unique<Held>(opened, std::move(target), name, 4 << 20);
+    }
+    throw Failure(name + " is open only for reading: the result has nowhere to go");
+}
+
+// A regular file that exists: replaced by a draft where it can be, else written in place.
+std::unique_ptr<Output> RegularFile(const std::string& path, FileDescriptor target) {
+    auto draft = std::make_unique<Draft>(path);
+    if (draft->IsOpen() && Renamable(path) && CarryAttributes(target.Get(), draft->Get(), path))
+        return std::make_unique<ReplacedFile>(path, std::move(target), std::move(draft));
+    const int fd = target.Get();
+    return std::make_unique<Held>(fd, std::move(target), path, 4 << 20, true);
 }
 
 }  // namespace
 
 std::unique_ptr<Output> OutputTo(const std::optional<std::string>& path) {
-    if (!path || *path == "-") return StandardOutput();
-    struct stat target {};
-    if (stat(path->c_str(), &target) != 0) {
-        if (errno != ENOENT) ThrowSystemError(*path);
-        return std::make_unique<ReplacedFile>(*path);  // a new file (or a dangling link, replaced)
+    if (!path || *path == "-") return ThroughStandardStream(STDOUT_FILENO);
+    FileDescriptor target = OpenTarget(*path);
+    if (!target.IsOpen()) {  // a new file
+        auto draft = std::make_unique<Draft>(*path);
+        if (!draft->IsOpen()) ThrowSystemError(*path + ": can't make a temporary file beside it");
+        return std::make_unique<ReplacedFile>(*path, FileDescriptor(), std::move(draft));
     }
-    struct stat standardOutput {};
-    if (!WasClosed(STDOUT_FILENO) && fstat(STDOUT_FILENO, &standardOutput) == 0 &&
-        SameFile(target, standardOutput))
-        return StandardOutput();
-    if (S_ISDIR(target.st_mode)) errno = EISDIR;
-    if (S_ISDIR(target.st_mode) || faccessat(AT_FDCWD, path->c_str(), W_OK, AT_EACCESS) != 0)
-        ThrowSystemError(*path);
-    if (!S_ISREG(target.st_mode)) return HeldOutput(-1, *path);
-    return std::make_unique<ReplacedFile>(*path);
+    const struct stat status = StatusOf(target.Get(), *path);
+    if (const int stream = StandardStreamOf(status); stream >= 0)
+        return ThroughStandardStream(stream, std::move(target));
+    if (S_ISREG(status.st_mode)) return RegularFile(*path, std::move(target));
+    const int fd = target.Get();
+    return std::make_unique<Held>(fd, std::move(target), *path, 4 << 20);
 }
 
 std::unique_ptr<Output> HeldOutput(int fd, const std::string& name, std::size_t memoryLimit) {
-    return std::make_unique<Held>(fd, name, memoryLimit);
+    return std::make_unique<Held>(fd, FileDescriptor(), name, memoryLimit);
 }
 
 }  // namespace QuorvelCli

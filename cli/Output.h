@@ -14,29 +14,38 @@ public:
     virtual ~Output() = default;  // without Commit(), drops what was written
     virtual void Write(std::string_view bytes) = 0;
     virtual void Commit() = 0;
-    // Standard output, when that is where the result goes (for the input-is-output check).
-    virtual bool IsStandardOutput() const { return false; }
+    // The standard stream (0-2) that the result goes to, or -1 (for the input-is-output check).
+    virtual int StandardStream() const { return -1; }
+    // Whether the result goes into the regular file at `path` (for the key-file-is-output check).
+    virtual bool WritesInto(const std::string& path) const = 0;
 };
 
-// The output that -o names (none or "-": standard output). Throws Failure for a target that the
-// user may not write, as cp would, a folder, or standard output when it was closed.
+// The output that -o names (none or "-": standard output). The target is opened once, before any
+// work, and every later step acts on what was opened, never on the name again. Throws Failure for
+// a target that the user may not write, as cp would, a folder, or a standard stream that was
+// closed.
 //
-// - Standard output, and a target that is the same file as standard output (/dev/stdout): the
-//   result is held (see HeldOutput) and written to descriptor 1 at Commit().
-// - A target that exists and, after following links, is not a regular file (a device, FIFO,
-//   socket, terminal): held, then opened (a socket: connected to) and written straight at Commit().
-// - Otherwise a regular file, new or replaced whole: the result is built in a file of its own in
-//   the target's folder, unnamed where the system has O_TMPFILE (so that not even SIGKILL leaves
-//   it behind), flushed to disk (fsync), and given the target's name by Commit() with one rename.
-//   It keeps the mode, and where permitted the owner and group, of the file it replaces; a new one
+// - A target that is one of the program's own standard streams (standard output, /dev/stdout,
+//   /dev/stderr, /dev/fd/2, the same file as standard output): the result is held (see
+//   HeldOutput) and written through that stream at Commit().
+// - A target that, after following links, is no regular file (a device, FIFO, socket, terminal):
+//   opened now (a socket: connected to), held, written at Commit(); it stays what it is.
+// - A new file, or a regular file replaced whole: the result is built in a file of its own in the
+//   target's folder, unnamed where the system has O_TMPFILE and /proc (so that not even SIGKILL
+//   leaves it behind), else named ".quorvel-cli-XXXXXX" and removed by a failed run or a signal.
+//   At Commit() it gets the replaced file's owner, group, mode, access list and other extended
+//   attributes, is flushed to disk (fsync) and takes the target's name with one rename. A new file
 //   gets the usual 0666 less the umask. A symbolic link named as the target that leads to a
 //   regular file (or nowhere) is replaced, not followed, and replacing breaks hard links.
+// - A regular file that can't be replaced so (a file mounted on its name, another user's file in
+//   a sticky folder, a file whose owner or attributes can't be carried over, a folder that takes
+//   no new file): written in place once the whole result is ready, the disk space set aside
+//   first, then cut to the result's size. Its owner, mode and attributes stay as they are.
 std::unique_ptr<Output> OutputTo(const std::optional<std::string>& path);
 
-// A result held until Commit(), then written to `fd` (or, when `fd` is -1, to `path` opened
-// then): in memory up to `memoryLimit` bytes, and past that in an unlinked temporary file in
-// $TMPDIR (or /tmp), so memory stays bounded whatever the size and nothing is left on disk by a
-// run that dies.
+// A result held until Commit(), then written to `fd`: in memory up to `memoryLimit` bytes, and
+// past that in an unlinked temporary file in $TMPDIR (or /tmp), so memory stays bounded whatever
+// the size and nothing is left on disk by a run that dies.
 std::unique_ptr<Output> HeldOutput(int fd, const std::string& name, std::size_t memoryLimit = 4 << 20);
 
 }  // namespace QuorvelCli

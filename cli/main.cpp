@@ -72,8 +72,10 @@ void EncryptOrDecrypt(const Options& options) {
     // A missing file or a target that can't be written fails before the key is asked for.
     Input input(options.inputPath);
     const auto output = OutputTo(options.outputPath);
-    if (output->IsStandardOutput() && input.FeedsOn(STDOUT_FILENO))
+    if (const int stream = output->StandardStream(); stream >= 0 && input.FeedsOn(stream))
         throw Failure(input.Name() + ": input file is output file");
+    if (options.keyFile && output->WritesInto(*options.keyFile))
+        throw Failure(*options.keyFile + ": key file is output file");
 
     const Secret typedKey = ReadKey(options, isatty(STDIN_FILENO) == 1);
     const Secret key(options.bytes ? std::string(typedKey.View())

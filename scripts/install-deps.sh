@@ -10,9 +10,11 @@ packages=(
   fonts-wqy-microhei                            # CJK captions on systems without Chinese fonts
   qt6-translations-l10n                         # Qt's own texts in the user's language
   libgtest-dev libgmock-dev libbenchmark-dev    # tests and benchmarks
+  libattr1-dev                                  # quorvel-cli -o carries a replaced file's extended attributes over
   libssl-dev openssl                            # OpenSSL's DES: the tests' independent peer
   bash-completion zsh fish                      # quorvel-cli's shell completions, tried in each shell
   locales                                       # localedef: the command-line tests' Chinese, Shift_JIS, Latin-1, KOI8-R terminals
+  acl                                           # setfacl: the tests give a replaced file an access list
   dpkg-dev desktop-file-utils appstream lintian # the Debian package and its checks
 )
 for option in "$@"; do

@@ -3,13 +3,16 @@
 #pragma once
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "CliProcess.h"
+#include "support/AddressSanitizer.h"
 
 namespace CliTests {
 
@@ -79,6 +82,45 @@ protected:
 
     bool TmpIsEmpty() const { return fs::is_empty(folder.Path() / "tmp"); }
 };
+
+#ifdef SANITIZED_BUILD
+constexpr bool Sanitized = true;  // its own handler reports a fault and exits
+#else
+constexpr bool Sanitized = false;
+#endif
+
+inline bool IsRoot() { return geteuid() == 0; }
+
+// Whether this machine lets the tests mount in a private mount namespace (root, and a container
+// that allows it).
+inline bool CanMount() {
+    static const bool can = IsRoot() && std::system("unshare -m --propagation private true 2>/dev/null") == 0;
+    return can;
+}
+
+// `run` started in a private mount namespace after the shell commands `setup`.
+inline void InMountNamespace(CliProcess::Run& run, const std::string& setup) {
+    const std::vector<std::string> prefix = {"/usr/bin/unshare",
+                                             "-m",
+                                             "--propagation",
+                                             "private",
+                                             "/bin/sh",
+                                             "-c",
+                                             setup + " && exec \"$0\" \"$@\""};
+    run.arguments.insert(run.arguments.begin(), prefix.begin(), prefix.end());
+}
+
+// `run` started as user nobody.
+inline void AsNobody(CliProcess::Run& run) {
+    const std::vector<std::string> prefix = {"/usr/bin/setpriv", "--reuid=65534", "--regid=65534",
+                                             "--clear-groups", "--"};
+    run.arguments.insert(run.arguments.begin(), prefix.begin(), prefix.end());
+}
+
+// A signal that the processor raises on a fault (kill can send it too).
+inline bool IsFault(int signal) {
+    return signal == SIGSEGV || signal == SIGBUS || signal == SIGILL || signal == SIGFPE;
+}
 
 inline void ExpectSuccess(const Result& result) {
     EXPECT_EQ(result.exitStatus, 0) << result.err;

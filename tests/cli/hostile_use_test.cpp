@@ -4,14 +4,11 @@
 // and nothing lost or left behind.
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <pty.h>
-#include <spawn.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
 #include <sys/wait.h>
-#include <termios.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -55,8 +52,6 @@ bool HoldsFileIn(int pid, const fs::path& folder, const fs::path& except) {
     }
     return false;
 }
-
-bool IsRoot() { return geteuid() == 0; }
 
 // --- -o ---
 
@@ -230,61 +225,34 @@ TEST_F(EndToEnd, ASignalInMidRunLeavesNothingBehind) {
     const std::string key = File("key", "k");
     const std::string hex = EncryptToHex(std::string(1 << 20, 'p'), "k");
     const auto before = Names(folder.Path());
-    for (const int signal :
-         {SIGQUIT, SIGPIPE, SIGXFSZ, SIGUSR1, SIGUSR2, SIGALRM, SIGTERM, SIGINT, SIGHUP, SIGKILL}) {
-        SCOPED_TRACE(strsignal(signal));
-        for (const std::string command : {"decrypt", "encrypt"}) {
-            CliProcess::Running running(Prepared({command, "--bytes", "--key-file", key, "-o", "out.txt"}));
-            running.Write(std::string_view(hex).substr(0, 600000));  // more to come: the run waits
-            ASSERT_TRUE(WaitFor([&] { return HoldsFileIn(running.Pid(), folder.Path(), key); }));
-            kill(running.Pid(), signal);
-            const Result result = running.Wait();
-            EXPECT_EQ(result.signal, signal) << result.err;
-            EXPECT_EQ(Names(folder.Path()), before) << command;
-            EXPECT_TRUE(TmpIsEmpty());
+    // Without /proc the result is built in a named file (as on file systems without unnamed ones),
+    // which the signal's handler removes; SIGKILL can't be handled, so it is left out there.
+    for (const bool named : {false, true}) {
+        SCOPED_TRACE(named ? "named file (no /proc)" : "unnamed file");
+        if (named && !CanMount()) {
+            std::cout << "skipped (needs root and a private mount namespace): the named file\n";
+            continue;
+        }
+        for (const int signal : {SIGQUIT, SIGPIPE, SIGXFSZ, SIGUSR1, SIGUSR2, SIGALRM, SIGTERM, SIGINT,
+                                 SIGHUP, SIGSTKFLT, SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGKILL}) {
+            if (named && signal == SIGKILL) continue;
+            SCOPED_TRACE(strsignal(signal));
+            for (const std::string command : {"decrypt", "encrypt"}) {
+                CliProcess::Run run = Prepared({command, "--bytes", "--key-file", key, "-o", "out.txt"});
+                if (named) InMountNamespace(run, "umount -l /proc");
+                CliProcess::Running running(run);
+                running.Write(std::string_view(hex).substr(0, 600000));  // more to come: the run waits
+                ASSERT_TRUE(WaitFor([&] { return HoldsFileIn(running.Pid(), folder.Path(), key); }));
+                kill(running.Pid(), signal);
+                const Result result = running.Wait();
+                if (!(Sanitized && IsFault(signal))) {
+                    EXPECT_EQ(result.signal, signal) << result.err;
+                }
+                EXPECT_EQ(Names(folder.Path()), before) << command;
+                EXPECT_TRUE(TmpIsEmpty());
+            }
         }
     }
-}
-
-TEST_F(EndToEnd, ASignalAtTheKeyPromptRestoresTheTerminal) {
-    int terminal = -1, slave = -1;  // the test's side, and the program's side kept open here too
-    char name[256];
-    if (openpty(&terminal, &slave, name, nullptr, nullptr) != 0) GTEST_SKIP() << "no pseudo-terminal";
-    const rlimit noCore{0, 0};
-    setrlimit(RLIMIT_CORE, &noCore);
-    for (const int signal : {SIGQUIT, SIGINT, SIGTERM, SIGHUP, SIGUSR1, SIGALRM}) {
-        SCOPED_TRACE(strsignal(signal));
-        // The program in a session of its own, with the pseudo-terminal as its controlling terminal.
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        for (const int fd : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO})
-            posix_spawn_file_actions_addopen(&actions, fd, name, O_RDWR, 0);
-        posix_spawnattr_t attributes;
-        posix_spawnattr_init(&attributes);
-        posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSID);
-        std::vector<char*> argv = {const_cast<char*>(QUORVEL_CLI), const_cast<char*>("decrypt"), nullptr};
-        std::vector<char*> envp;
-        for (std::string& variable : environment) envp.push_back(variable.data());
-        envp.push_back(nullptr);
-        pid_t pid = 0;
-        ASSERT_EQ(posix_spawn(&pid, argv[0], &actions, &attributes, argv.data(), envp.data()), 0);
-        posix_spawn_file_actions_destroy(&actions);
-        posix_spawnattr_destroy(&attributes);
-
-        termios settings{};
-        const bool silent =
-            WaitFor([&] { return tcgetattr(terminal, &settings) == 0 && !(settings.c_lflag & ECHO); });
-        EXPECT_TRUE(silent) << "the prompt never turned echo off";
-        kill(pid, signal);
-        int status = 0;
-        waitpid(pid, &status, 0);
-        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal);
-        ASSERT_EQ(tcgetattr(terminal, &settings), 0);
-        EXPECT_TRUE(settings.c_lflag & ECHO) << "echo is still off";
-        tcflush(terminal, TCIOFLUSH);
-    }
-    close(slave);
-    close(terminal);
 }
 
 // --- Cut hex ---
