@@ -9,7 +9,7 @@
 //
 // Constant-time by construction: no branch and no memory address depends on the key or on the
 // data. The key enters only as all-ones or all-zero words XORed into the rounds, and every index
-// is a constant of the standard. tests/cipher/bulk_des_constant_time.sh checks it under Valgrind.
+// is a constant of the standard. tests/cipher/bulk_des_constant_time.cpp checks it under Valgrind.
 #pragma once
 
 #include <cstddef>

@@ -11,6 +11,7 @@ packages=(
   qt6-translations-l10n                         # Qt's own texts in the user's language
   libgtest-dev libgmock-dev libbenchmark-dev    # tests and benchmarks
   libssl-dev openssl                            # OpenSSL's DES: the tests' independent peer
+  valgrind                                      # checks that the bulk DES engine is constant-time
   dpkg-dev desktop-file-utils appstream         # the Debian package and its checks
 )
 for option in "$@"; do
