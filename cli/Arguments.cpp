@@ -27,6 +27,19 @@ void SetOnce(std::optional<std::string>& slot, std::string value, std::string_vi
     slot = std::move(value);
 }
 
+// --jobs: a whole number of threads, 1 to MaxJobs.
+constexpr unsigned MaxJobs = 1024;
+unsigned ParseJobs(const std::string& value) {
+    unsigned jobs = 0;
+    const bool digitsOnly =
+        !value.empty() && value.size() <= 4 && value.find_first_not_of("0123456789") == value.npos;
+    if (digitsOnly) jobs = static_cast<unsigned>(std::stoul(value));
+    if (jobs < 1 || jobs > MaxJobs)
+        throw UsageError("--jobs takes a whole number from 1 to " + std::to_string(MaxJobs) + ", not '" +
+                         value + "'");
+    return jobs;
+}
+
 // Every option: its names, whether it takes a value, and what it does.
 struct OptionRow {
     std::string_view name;
@@ -58,6 +71,11 @@ constexpr OptionRow OptionTable[] = {
      [](ParseState& state, std::string_view, std::string) { state.options.lossy = true; }},
     {"--progress", "", false,
      [](ParseState& state, std::string_view, std::string) { state.options.progress = true; }},
+    {"--jobs", "-j", true,
+     [](ParseState& state, std::string_view option, std::string value) {
+         if (state.options.jobs != 0) throw UsageError("option " + std::string(option) + " is given twice");
+         state.options.jobs = ParseJobs(value);
+     }},
     {"--code-page", "", true,
      [](ParseState& state, std::string_view, std::string value) {
          Options& options = state.options;

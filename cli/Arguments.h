@@ -22,6 +22,7 @@ struct Options {
     bool bytes = false;                // no conversions at all
     bool lossy = false;                // encrypt what the lossless rule would refuse
     bool progress = false;
+    unsigned jobs = 0;  // threads that encipher: --jobs; 0: one per core
 };
 
 // The arguments after the program name. Throws UsageError for a command line that is wrong.

@@ -1,5 +1,6 @@
 #include "CipherRun.h"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 
@@ -8,9 +9,17 @@
 namespace QuorvelCli {
 namespace {
 
-using Unit_Quorvel::Block;
-
 constexpr std::size_t BlockSize = 8;
+constexpr std::size_t ChunkBlocks = 512;  // blocks handed to the engine at a time: one AVX-512 batch
+
+// Two uppercase digits for each byte value, high digit first.
+constexpr std::array<std::array<char, 2>, 256> MakeHexPairs() {
+    constexpr char digits[] = "0123456789ABCDEF";
+    std::array<std::array<char, 2>, 256> pairs{};
+    for (int b = 0; b < 256; ++b) pairs[b] = {digits[b >> 4], digits[b & 15]};
+    return pairs;
+}
+constexpr auto HexPairs = MakeHexPairs();
 
 constexpr std::uint8_t DigitValue(char digit) {
     return static_cast<std::uint8_t>(digit <= '9' ? digit - '0' : (digit | 0x20) - 'a' + 10);
@@ -18,48 +27,49 @@ constexpr std::uint8_t DigitValue(char digit) {
 
 }  // namespace
 
-CipherRun::CipherRun(std::string_view keyText, std::uint8_t direction) {
-    Unit_Quorvel::KeyBlock key = Unit_Quorvel::FoldKey(keyText);
-    Unit_Quorvel::BuildSubkeys(key, direction);
-    explicit_bzero(key.data(), key.size());
-}
+// The folded key, wiped once the schedule is built from it.
+struct FoldedKey {
+    Unit_Quorvel::KeyBlock key;
+    ~FoldedKey() { explicit_bzero(key.data(), key.size()); }
+};
 
-CipherRun::~CipherRun() {
-    Unit_Quorvel::BuildSubkeys(Unit_Quorvel::KeyBlock{}, Unit_Quorvel::ForEncryption);
-    Block zero{};
-    Unit_Quorvel::CipherBlock(zero, zero);  // overwrites the work arrays that held the last block
-}
+CipherRun::CipherRun(std::string_view keyText, std::uint8_t direction)
+    : schedule_(FoldedKey{Unit_Quorvel::FoldKey(keyText)}.key, direction) {}
 
-void CipherRun::AppendHex(std::string_view ansi, std::string& hex) {
-    constexpr char Digits[] = "0123456789ABCDEF";
-    const std::size_t blocks = (ansi.size() + BlockSize - 1) / BlockSize;
+void CipherRun::AppendHex(std::string_view ansi, std::string& hex) const {
     std::size_t at = hex.size();
-    hex.resize(at + 2 * BlockSize * blocks);
-    for (std::size_t start = 0; start < ansi.size(); start += BlockSize) {
-        Block block{};  // ECB, last block zero-filled
-        ansi.copy(reinterpret_cast<char*>(block.data()), BlockSize, start);
-        Unit_Quorvel::CipherBlock(block, block);
-        for (const std::uint8_t byte : block) {
-            hex[at++] = Digits[byte >> 4];
-            hex[at++] = Digits[byte & 15];
-        }
+    hex.resize(at + 2 * BlockSize * ((ansi.size() + BlockSize - 1) / BlockSize));
+    alignas(64) std::uint8_t chunk[ChunkBlocks * BlockSize];
+    while (!ansi.empty()) {
+        const std::size_t bytes = std::min(ansi.size(), sizeof chunk);
+        const std::size_t blocks = (bytes + BlockSize - 1) / BlockSize;
+        std::memcpy(chunk, ansi.data(), bytes);
+        std::memset(chunk + bytes, 0, blocks * BlockSize - bytes);  // ECB, last block zero-filled
+        schedule_.Run(chunk, chunk, blocks);
+        for (std::size_t i = 0; i < blocks * BlockSize; ++i, at += 2)
+            std::memcpy(&hex[at], HexPairs[chunk[i]].data(), 2);
+        ansi.remove_prefix(bytes);
     }
 }
 
-bool CipherRun::AppendDeciphered(std::string_view digits, std::string& ansi) {
-    for (std::size_t start = 0; start < digits.size(); start += 2 * BlockSize) {
-        Block block{};  // a short last block is zero-filled
-        const std::string_view pairs = digits.substr(start, 2 * BlockSize);
-        for (std::size_t p = 0; p < pairs.size(); p += 2)
-            block[p / 2] =
-                p + 1 == pairs.size()
-                    ? DigitValue(pairs[p])  // an odd last digit is a byte of its own
-                    : static_cast<std::uint8_t>(DigitValue(pairs[p]) << 4 | DigitValue(pairs[p + 1]));
-        Unit_Quorvel::CipherBlock(block, block);
-        const auto* bytes = reinterpret_cast<const char*>(block.data());
-        const auto* zero = static_cast<const char*>(std::memchr(bytes, 0, BlockSize));
-        ansi.append(bytes, zero ? static_cast<std::size_t>(zero - bytes) : BlockSize);
+bool CipherRun::AppendDeciphered(std::string_view digits, std::string& ansi) const {
+    alignas(64) std::uint8_t chunk[ChunkBlocks * BlockSize];
+    while (!digits.empty()) {
+        const std::string_view piece = digits.substr(0, 2 * sizeof chunk);
+        const std::size_t bytes = (piece.size() + 1) / 2;
+        const std::size_t blocks = (bytes + BlockSize - 1) / BlockSize;
+        for (std::size_t i = 0; i < piece.size() / 2; ++i)
+            chunk[i] =
+                static_cast<std::uint8_t>(DigitValue(piece[2 * i]) << 4 | DigitValue(piece[2 * i + 1]));
+        if (piece.size() % 2 != 0)
+            chunk[bytes - 1] = DigitValue(piece.back());            // an odd last digit is a byte of its own
+        std::memset(chunk + bytes, 0, blocks * BlockSize - bytes);  // a short last block is zero-filled
+        schedule_.Run(chunk, chunk, blocks);
+        const auto* text = reinterpret_cast<const char*>(chunk);
+        const auto* zero = static_cast<const char*>(std::memchr(text, 0, blocks * BlockSize));
+        ansi.append(text, zero ? static_cast<std::size_t>(zero - text) : blocks * BlockSize);
         if (zero) return false;
+        digits.remove_prefix(piece.size());
     }
     return true;
 }

@@ -1,35 +1,35 @@
-// The cipher for one run of the command line: the key is folded and the subkeys are built once,
-// then the input goes through block by block (ECB, last block zero-filled), with the window's hex
-// rules. Driving BuildSubkeys and CipherBlock directly keeps running out of memory apart from a
-// deciphered zero byte: both throw std::bad_alloc where allocation fails, and never come back empty.
+// The cipher for one run of the command line: the key is folded and its subkeys built once, then
+// pieces of the input go through the bulk engine (ECB, last block zero-filled), many blocks at a
+// time, with the window's hex rules. The subkeys are wiped when the run ends.
 //
-// The cipher unit keeps its subkeys in one module-wide table, so one CipherRun at a time. When it
-// ends, the table (and the unit's work arrays) are rebuilt from the all-zero key, so no trace of
-// the key or of the last block stays in them.
+// A CipherRun may serve several threads at once: its functions change nothing in it.
 #pragma once
 
 #include <cstdint>
 #include <string>
 #include <string_view>
 
+#include "cipher/BulkDes.h"
+
 namespace QuorvelCli {
 
 class CipherRun {
 public:
-    // `direction`: Unit_Quorvel::ForEncryption or ForDecryption.
+    // `direction`: Unit_Quorvel::ForEncryption or ForDecryption. Throws std::runtime_error when
+    // QUORVEL_DES_PATH names a path that this processor can't run.
     CipherRun(std::string_view keyText, std::uint8_t direction);
-    ~CipherRun();
-    CipherRun(const CipherRun&) = delete;
-    CipherRun& operator=(const CipherRun&) = delete;
 
     // Appends the uppercase hex of `ansi` enciphered, 16 digits per started block, the last one
     // zero-filled (nothing for empty `ansi`).
-    void AppendHex(std::string_view ansi, std::string& hex);
+    void AppendHex(std::string_view ansi, std::string& hex) const;
 
     // Appends the deciphered bytes of hex digits (checked beforehand: digits only), read in
     // pairs, an odd last digit a byte of its own value, a short last block zero-filled; stops
     // before the first zero byte. False once that zero byte is reached: what follows is cut.
-    bool AppendDeciphered(std::string_view digits, std::string& ansi);
+    bool AppendDeciphered(std::string_view digits, std::string& ansi) const;
+
+private:
+    BulkDes::Schedule schedule_;
 };
 
 }  // namespace QuorvelCli

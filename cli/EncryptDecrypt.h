@@ -16,12 +16,13 @@ namespace QuorvelCli {
 // The hex ciphertext as one line: uppercase, then a line feed. Throws Failure, naming the input,
 // for a text that the lossless rule refuses (see Lossless.h) and, with `refuseZeroBytes`, for a
 // zero byte in the ANSI text.
-void Encrypt(Input& input, Conversion& toAnsi, std::string_view key, bool refuseZeroBytes, Output& output,
-             Progress& progress);
+void Encrypt(Input& input, Conversion& toAnsi, std::string_view key, bool refuseZeroBytes, unsigned jobs,
+             Output& output, Progress& progress);
 
 // Throws Failure for hex text that can't be read. Warns on standard error, and goes on, when the
 // digits are not whole 8-byte blocks (a hex text cut short?) and when the deciphered bytes are
 // not valid text in the code page.
-void Decrypt(Input& input, Conversion& fromAnsi, std::string_view key, Output& output, Progress& progress);
+void Decrypt(Input& input, Conversion& fromAnsi, std::string_view key, unsigned jobs, Output& output,
+             Progress& progress);
 
 }  // namespace QuorvelCli

@@ -35,6 +35,7 @@ Quorvel window does. FILE is read, or standard input when it is missing or "-".
       --lossy           encrypt even what can't come back (see below), giving
                         exactly the window's bytes
       --progress        show progress on standard error
+  -j, --jobs N          encipher with N threads (default: one per core)
   -h, --help            show this help and exit
       --version         show the version and exit
 
@@ -84,9 +85,10 @@ void EncryptOrDecrypt(const Options& options) {
                                           : AnsiToText(codePage, terminal);
     Progress progress(options.progress, isatty(STDERR_FILENO) == 1, input.Size());
     if (encrypt)
-        Encrypt(input, *conversion, key.View(), options.bytes && !options.lossy, *output, progress);
+        Encrypt(input, *conversion, key.View(), options.bytes && !options.lossy, options.jobs, *output,
+                progress);
     else
-        Decrypt(input, *conversion, key.View(), *output, progress);
+        Decrypt(input, *conversion, key.View(), options.jobs, *output, progress);
     output->Commit();
 }
 
