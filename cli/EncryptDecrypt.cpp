@@ -1,5 +1,6 @@
 #include "EncryptDecrypt.h"
 
+#include <atomic>
 #include <vector>
 
 #include "CipherRun.h"
@@ -82,7 +83,9 @@ void Encrypt(Input& input, Conversion& toAnsi, std::string_view key, bool refuse
 void Decrypt(Input& input, Conversion& fromAnsi, std::string_view key, unsigned jobs, Output& output,
              Progress& progress) {
     const CipherRun cipher(key, Unit_Quorvel::ForDecryption);
-    bool cut = false;  // the first zero byte is behind: what follows is checked, no longer deciphered
+    // The first zero byte is behind: what follows is checked, no longer deciphered. Set where the
+    // pieces are handed on, read here.
+    std::atomic<bool> cut = false;
     std::string text;
     OrderedWork work(
         JobsOrAllCores(jobs),

@@ -1,13 +1,15 @@
 #include "OrderedWork.h"
 
+#include <pthread.h>
 #include <sched.h>
+#include <signal.h>
 
 #include <algorithm>
 
 namespace QuorvelCli {
 namespace {
 
-// Pieces in flight: two per job keep every worker busy while the caller reads and writes; never
+// Pieces in flight: two per job keep every worker busy while the caller reads and converts; never
 // more than 16, so that memory stays bounded however many jobs.
 std::size_t SlotsFor(unsigned jobs) { return jobs <= 1 ? 1 : std::min<std::size_t>(2 * jobs, 16); }
 
@@ -24,12 +26,18 @@ unsigned AvailableCores() {
 OrderedWork::OrderedWork(unsigned jobs, Work work, Done done)
     : work_(std::move(work)), done_(std::move(done)), slots_(SlotsFor(jobs)) {
     if (jobs <= 1) return;
+    // Threads started with every signal blocked inherit that; the caller's mask is put back.
+    sigset_t all, previous;
+    sigfillset(&all);
+    pthread_sigmask(SIG_SETMASK, &all, &previous);
     try {
         for (unsigned j = 0; j < jobs; ++j) workers_.emplace_back([this] { WorkerLoop(); });
     } catch (...) {
+        pthread_sigmask(SIG_SETMASK, &previous, nullptr);
         StopWorkers();
         throw;
     }
+    pthread_sigmask(SIG_SETMASK, &previous, nullptr);
 }
 
 OrderedWork::~OrderedWork() { StopWorkers(); }
@@ -57,27 +65,46 @@ void OrderedWork::WorkerLoop() {
             slot.error = std::current_exception();
         }
         lock.lock();
-        slot.state = State::Done;
-        pieceDone_.notify_one();
+        Complete(slot, lock);
     }
 }
 
-void OrderedWork::HandOver(std::unique_lock<std::mutex>& lock, bool wait) {
-    Slot& slot = SlotOf(handed_);
-    if (wait) pieceDone_.wait(lock, [&slot] { return slot.state == State::Done; });
-    lock.unlock();  // a Done slot is the caller's alone; the workers go on meanwhile
-    if (slot.error) std::rethrow_exception(slot.error);
-    done_(slot.piece);
-    lock.lock();
-    slot.state = State::Free;
-    ++handed_;
+void OrderedWork::Complete(Slot& slot, std::unique_lock<std::mutex>& lock) {
+    slot.state = State::Done;
+    if (handing_) return;  // that thread hands this piece on too, in its turn
+    handing_ = true;
+    while (!failure_ && handed_ < next_ && SlotOf(handed_).state == State::Done) {
+        Slot& oldest = SlotOf(handed_);
+        lock.unlock();  // a Done slot is the handing thread's alone
+        std::exception_ptr error = oldest.error;
+        if (!error) {
+            try {
+                done_(oldest.piece);
+            } catch (...) {
+                error = std::current_exception();
+            }
+        }
+        lock.lock();
+        if (error) {
+            failure_ = error;
+            break;
+        }
+        oldest.state = State::Free;
+        ++handed_;
+    }
+    handing_ = false;
+    slotFree_.notify_all();
+}
+
+void OrderedWork::ThrowIfFailed() const {
+    if (failure_) std::rethrow_exception(failure_);
 }
 
 WorkPiece& OrderedWork::Next() {
     std::unique_lock lock(mutex_);
-    while (handed_ < next_ && SlotOf(handed_).state == State::Done) HandOver(lock, false);
     Slot& slot = SlotOf(next_);
-    while (slot.state != State::Free) HandOver(lock, true);  // every slot in flight: the oldest is this one
+    slotFree_.wait(lock, [&] { return failure_ || slot.state == State::Free; });
+    ThrowIfFailed();
     slot.piece.in.clear();
     slot.piece.out.clear();
     slot.piece.cut = false;
@@ -87,27 +114,29 @@ WorkPiece& OrderedWork::Next() {
 
 void OrderedWork::Submit() {
     Slot& slot = SlotOf(next_);
-    {
-        const std::lock_guard lock(mutex_);
-        slot.state = State::Queued;
-        ++next_;
-    }
+    std::unique_lock lock(mutex_);
+    slot.state = State::Queued;
+    ++next_;
     if (!workers_.empty()) {
+        lock.unlock();
         workReady_.notify_one();
         return;
     }
     ++queued_;
+    lock.unlock();
     try {
         work_(slot.piece);
     } catch (...) {
         slot.error = std::current_exception();
     }
-    slot.state = State::Done;
+    lock.lock();
+    Complete(slot, lock);
 }
 
 void OrderedWork::Finish() {
     std::unique_lock lock(mutex_);
-    while (handed_ < next_) HandOver(lock, true);
+    slotFree_.wait(lock, [this] { return failure_ || (handed_ == next_ && !handing_); });
+    ThrowIfFailed();
 }
 
 }  // namespace QuorvelCli
