@@ -29,6 +29,7 @@ windows-test:
 bench: PRESET = release
 bench: build
 	$(BUILD_DIR)/bench/cipher_bench
+	$(BUILD_DIR)/bench/hex_bench
 	$(BUILD_DIR)/bench/codepage_bench
 	$(BUILD_DIR)/bench/window_bench
 

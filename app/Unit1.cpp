@@ -13,7 +13,7 @@
 #include "app/skin/TSkinData.h"
 #include "cipher/Unit_Quorvel.h"
 #include "codepage/CodePage.h"
-#include "packaging/QuorvelVersion.h"
+#include "version/QuorvelVersion.h"
 
 TForm1* Form1 = nullptr;
 

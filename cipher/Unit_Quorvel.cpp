@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "DesTables.h"
+#include "cipher/HexBlocks.h"
 
 namespace Unit_Quorvel {
 
@@ -232,36 +233,13 @@ void CipherBlock(const Block& in, Block& out) {
     // clang-format on
 }
 
+void CipherBlocks(std::span<Block> blocks) {
+    for (Block& block : blocks) CipherBlock(block, block);
+}
+
 const Subkeys& SubkeyTableView() { return SubkeyTable; }
 
 // --- Hex text layer ---
-
-namespace {
-
-// Two uppercase digits for each byte value, high digit first.
-constexpr std::array<std::array<char, 2>, 256> MakeHexPairs() {
-    constexpr char digits[] = "0123456789ABCDEF";
-    std::array<std::array<char, 2>, 256> pairs{};
-    for (int b = 0; b < 256; ++b) pairs[b] = {digits[b >> 4], digits[b & 15]};
-    return pairs;
-}
-constexpr auto HexPairs = MakeHexPairs();
-
-// The value of a hex digit in either case, or NotHex.
-constexpr std::uint8_t NotHex = 0xFF;
-constexpr std::array<std::uint8_t, 256> MakeHexValues() {
-    std::array<std::uint8_t, 256> values{};
-    values.fill(NotHex);
-    for (int c = '0'; c <= '9'; ++c) values[c] = c - '0';
-    for (int c = 'A'; c <= 'F'; ++c) values[c] = c - 'A' + 10;
-    for (int c = 'a'; c <= 'f'; ++c) values[c] = c - 'a' + 10;
-    return values;
-}
-constexpr auto HexValues = MakeHexValues();
-
-std::uint8_t HexValue(char c) { return HexValues[static_cast<unsigned char>(c)]; }
-
-}  // namespace
 
 KeyBlock FoldKey(std::string_view keyText) {
     KeyBlock slots{};
@@ -273,19 +251,12 @@ KeyBlock FoldKey(std::string_view keyText) {
 std::string EncryptToHex(std::string_view text, std::string_view keyText) {
     BuildSubkeys(FoldKey(keyText), ForEncryption);
 
-    const std::size_t blocks = text.empty() ? 1 : (text.size() + 7) / 8;
-    std::string hex(16 * blocks, '\0');
-    char* digits = hex.data();
-    for (std::size_t b = 0; b < blocks; ++b) {
-        Block block{};  // ECB, last block zero-filled
-        const std::size_t start = 8 * b;
-        text.copy(reinterpret_cast<char*>(block.data()), 8, start < text.size() ? start : text.size());
-        CipherBlock(block, block);
-        for (std::uint8_t byte : block) {
-            *digits++ = HexPairs[byte][0];
-            *digits++ = HexPairs[byte][1];
-        }
-    }
+    static constexpr char EmptyTextBlock[HexBlocks::BlockSize] = {};  // the empty text is one block
+    const std::string_view bytes =
+        text.empty() ? std::string_view(EmptyTextBlock, sizeof EmptyTextBlock) : text;
+    std::string hex;
+    hex.reserve(HexBlocks::BlockDigits * HexBlocks::BlocksFor(bytes.size()));
+    HexBlocks::AppendEncipheredHex(bytes, CipherBlocks, hex);
     return hex;
 }
 
@@ -294,31 +265,10 @@ std::string DecryptFromHex(std::string_view hexText, std::string_view keyText) n
         BuildSubkeys(FoldKey(keyText), ForDecryption);
         if (hexText.empty()) return {};
 
-        // Every pair is read, since one bad pair anywhere empties the result; deciphering stops
-        // at the first zero byte, as everything behind it is cut anyway.
         std::string text;
         text.reserve((hexText.size() + 1) / 2);
-        bool cut = false;
-        Block block{};
-        std::size_t filled = 0;
-        for (std::size_t p = 0; p < hexText.size(); p += 2) {
-            const bool lone = p + 1 == hexText.size();  // an odd last digit is a byte of its own
-            const std::uint8_t high = HexValue(hexText[p]);
-            const std::uint8_t low = lone ? 0 : HexValue(hexText[p + 1]);
-            if (high == NotHex || low == NotHex) return {};
-            block[filled++] = lone ? high : static_cast<std::uint8_t>(high << 4 | low);
-            if (filled < 8 && p + 2 < hexText.size()) continue;
-
-            if (!cut) {
-                CipherBlock(block, block);
-                const auto* bytes = reinterpret_cast<const char*>(block.data());
-                const auto* zero = static_cast<const char*>(std::memchr(bytes, 0, 8));
-                text.append(bytes, zero ? zero - bytes : 8);
-                cut = zero != nullptr;
-            }
-            block = {};  // a short last block is zero-filled
-            filled = 0;
-        }
+        if (HexBlocks::AppendDeciphered(hexText, CipherBlocks, text) == HexBlocks::Deciphered::BadDigit)
+            return {};
         return text;
     } catch (...) {
         return {};

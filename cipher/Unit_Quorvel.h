@@ -8,6 +8,7 @@
 
 #include <array>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -36,6 +37,9 @@ void BuildSubkeys(const KeyBlock& key, std::uint8_t direction);
 // first build). `in` and `out` may be the same block. Allocates nothing.
 void CipherBlock(const Block& in, Block& out);
 
+// Passes each block through CipherBlock in place, in order: ECB over whole blocks.
+void CipherBlocks(std::span<Block> blocks);
+
 // Read-only view of the module-wide subkey table, for tests.
 const Subkeys& SubkeyTableView();
 
@@ -46,7 +50,7 @@ const Subkeys& SubkeyTableView();
 extern const std::array<Bits<48>, 17> RoundKeyIndex;
 extern const SBoxTable SBoxBits;
 
-// --- Hex text layer ---
+// --- Hex text layer (its hex rules: HexBlocks.h) ---
 
 // Folds a key text of any length into a key block: byte j (1-based) is added, modulo 256,
 // to slot j mod 8.

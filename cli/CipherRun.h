@@ -1,6 +1,9 @@
 // The cipher for one run of the command line: the key is folded and its subkeys built once, then
-// pieces of the input go through the bulk engine (ECB, last block zero-filled), many blocks at a
-// time, with the window's hex rules. The subkeys are wiped when the run ends.
+// the input goes through the bulk engine (cipher/BulkDes.h) in whole spans of blocks (ECB, last
+// block zero-filled), read and written by the cipher's own hex layer (cipher/HexBlocks.h), so the
+// hex is the window's. The appends throw std::bad_alloc where allocation fails, and never come
+// back empty, so running out of memory stays apart from a deciphered zero byte. The subkeys are
+// wiped when the run ends.
 //
 // A CipherRun may serve several threads at once: its functions change nothing in it.
 #pragma once
@@ -23,9 +26,10 @@ public:
     // zero-filled (nothing for empty `ansi`).
     void AppendHex(std::string_view ansi, std::string& hex) const;
 
-    // Appends the deciphered bytes of hex digits (checked beforehand: digits only), read in
-    // pairs, an odd last digit a byte of its own value, a short last block zero-filled; stops
-    // before the first zero byte. False once that zero byte is reached: what follows is cut.
+    // Appends the deciphered bytes of hex digits of either case, read in pairs, an odd last digit
+    // a byte of its own value, a short last block zero-filled; stops before the first zero byte.
+    // False once that zero byte is reached: what follows is cut. The digits are checked beforehand
+    // (HexReader); a byte that is not a digit throws std::invalid_argument.
     bool AppendDeciphered(std::string_view digits, std::string& ansi) const;
 
 private:

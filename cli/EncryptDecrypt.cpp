@@ -8,6 +8,7 @@
 #include "HexReader.h"
 #include "Lossless.h"
 #include "OrderedWork.h"
+#include "cipher/HexBlocks.h"
 #include "cipher/Unit_Quorvel.h"
 
 namespace QuorvelCli {
@@ -18,8 +19,8 @@ constexpr std::size_t ReadSize = 256 << 10;
 // worker costs little beside enciphering it, small enough that the pieces in flight (at most 16)
 // stay a few MiB.
 constexpr std::size_t WorkSize = 512 << 10;
-constexpr std::size_t BlockSize = 8;
-constexpr std::size_t BlockDigits = 2 * BlockSize;
+using HexBlocks::BlockDigits;
+using HexBlocks::BlockSize;
 
 // Reads the input piece by piece; `use` gets each piece and the progress follows.
 template <typename Use>

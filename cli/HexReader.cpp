@@ -1,23 +1,55 @@
 #include "HexReader.h"
 
-#include <array>
+#include <algorithm>
 #include <cstdio>
+
+#include "cipher/HexBlocks.h"
 
 namespace QuorvelCli {
 namespace {
 
-enum class Kind : std::uint8_t { Bad, Digit, Skipped, LineFeed };
+bool IsDigit(char c) { return HexBlocks::DigitValue(c) != HexBlocks::NotDigit; }
 
-constexpr std::array<Kind, 256> MakeKinds() {
-    std::array<Kind, 256> kinds{};  // Bad
-    for (int c = '0'; c <= '9'; ++c) kinds[c] = Kind::Digit;
-    for (int c = 'A'; c <= 'F'; ++c) kinds[c] = Kind::Digit;
-    for (int c = 'a'; c <= 'f'; ++c) kinds[c] = Kind::Digit;
-    kinds[' '] = kinds['\t'] = kinds['\r'] = Kind::Skipped;
-    kinds['\n'] = Kind::LineFeed;
-    return kinds;
+// 1 for a blank or a line break, which the command line skips. The four tests are added, not
+// ORed: ORed, the compiler makes them one bit test, and the survey below is no longer vector code.
+std::uint8_t Skipped(char c) {
+    return static_cast<std::uint8_t>((c == ' ') + (c == '\t') + (c == '\r') + (c == '\n'));
 }
-constexpr auto Kinds = MakeKinds();
+
+// What a piece holds besides digits, found in one pass of vector code.
+struct Survey {
+    bool skipped = false;  // a blank or a line break
+    bool bad = false;      // anything else
+};
+
+Survey SurveyOf(std::string_view piece) {
+    std::uint8_t skipped = 0, bad = 0;
+    for (const char c : piece) {
+        const std::uint8_t skip = Skipped(c);
+        skipped |= skip;
+        bad |= static_cast<std::uint8_t>(!(skip | IsDigit(c)));
+    }
+    return {skipped != 0, bad != 0};
+}
+
+std::size_t FirstBad(std::string_view piece) {
+    return static_cast<std::size_t>(
+        std::find_if(piece.begin(), piece.end(), [](char c) { return !IsDigit(c) && !Skipped(c); }) -
+        piece.begin());
+}
+
+// Appends the digits of a piece that holds digits, blanks and line breaks only: each byte is
+// stored, and the end moves on past the digits only.
+void AppendDigits(std::string_view piece, std::string& digits) {
+    const std::size_t at = digits.size();
+    digits.resize(at + piece.size());  // room for every byte being a digit
+    char* out = digits.data() + at;
+    for (const char c : piece) {
+        *out = c;
+        out += IsDigit(c);
+    }
+    digits.resize(static_cast<std::size_t>(out - digits.data()));
+}
 
 }  // namespace
 
@@ -33,32 +65,26 @@ std::string Describe(const BadCharacter& bad) {
 
 bool HexReader::Feed(std::string_view piece, std::string& digits) {
     if (bad_) return false;
-    const std::size_t firstNew = digits.size();
-    digits.resize(firstNew + piece.size());  // room for every byte being a digit
-    char* out = digits.data() + firstNew;
-    for (std::size_t i = 0; i < piece.size(); ++i) {
-        const auto byte = static_cast<unsigned char>(piece[i]);
-        switch (Kinds[byte]) {
-            case Kind::Digit:
-                *out++ = piece[i];
-                break;
-            case Kind::Skipped:
-                break;
-            case Kind::LineFeed:
-                ++line_;
-                lineStart_ = offset_ + i + 1;
-                break;
-            case Kind::Bad:
-                const std::uint64_t at = offset_ + i;
-                bad_ = BadCharacter{at, line_, at - lineStart_ + 1, byte};
-                digits.resize(static_cast<std::size_t>(out - digits.data()));
-                digitCount_ += digits.size() - firstNew;  // the digits before it count, however it was cut
-                return false;
+    const Survey survey = SurveyOf(piece);
+    const std::string_view good = survey.bad ? piece.substr(0, FirstBad(piece)) : piece;
+
+    const std::size_t before = digits.size();
+    if (survey.skipped) {
+        AppendDigits(good, digits);
+        if (const std::size_t lineFeed = good.rfind('\n'); lineFeed != std::string_view::npos) {
+            line_ += static_cast<std::uint64_t>(std::count(good.begin(), good.end(), '\n'));
+            lineStart_ = offset_ + lineFeed + 1;
         }
+    } else {
+        digits.append(good);
     }
-    const std::size_t added = static_cast<std::size_t>(out - digits.data()) - firstNew;
-    digits.resize(firstNew + added);
-    digitCount_ += added;
+    digitCount_ += digits.size() - before;  // the digits before a bad character count, however cut
+
+    if (survey.bad) {
+        const std::uint64_t at = offset_ + good.size();
+        bad_ = BadCharacter{at, line_, at - lineStart_ + 1, static_cast<unsigned char>(piece[good.size()])};
+        return false;
+    }
     offset_ += piece.size();
     return true;
 }

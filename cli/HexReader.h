@@ -1,7 +1,8 @@
 // Reads hex text as the window does (pairs of digits in either case; an odd last digit is a byte of
 // its own value), except that blanks and line breaks are skipped anywhere, since files and pipes
-// end in line breaks. It only checks and gathers the digits: DecryptFromHex reads them, so the
-// bytes are read by the window's own rules.
+// end in line breaks. It only checks and gathers the digits: the cipher's hex layer
+// (cipher/HexBlocks.h), which also serves the window's DecryptFromHex, reads them into bytes, so a
+// digit is a digit here exactly when it is one there.
 //
 // Fed in pieces of any size; positions count from the start of the whole text.
 #pragma once

@@ -11,7 +11,7 @@
 #include "KeySource.h"
 #include "StandardStreams.h"
 #include "codepage/CodePage.h"
-#include "packaging/QuorvelVersion.h"
+#include "version/QuorvelVersion.h"
 
 namespace QuorvelCli {
 namespace {

@@ -25,7 +25,8 @@ DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --reinstall --no-install-r
 fail() { echo "package-check: $*" >&2; exit 1; }
 cli=/usr/bin/quorvel-cli
 [ -x /usr/bin/quorvel ] || fail "/usr/bin/quorvel missing"
-[ "$("$cli" --version)" = "quorvel-cli v1.0 2013119" ] || fail "wrong version: $("$cli" --version)"
+built_version=$("$build_dir/cli/quorvel-cli" --version)
+[ "$("$cli" --version)" = "$built_version" ] || fail "wrong version: $("$cli" --version), built: $built_version"
 
 # A known answer: "Hello" under the key "secret", then back.
 hex=$(printf 'Hello' | QUORVEL_CHECK_KEY=secret LC_ALL=C.UTF-8 "$cli" encrypt --key-env QUORVEL_CHECK_KEY)

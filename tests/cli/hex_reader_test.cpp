@@ -2,7 +2,9 @@
 // whatever the pieces the text comes in.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
+#include <random>
 #include <string>
 
 #include "cli/HexReader.h"
@@ -84,6 +86,57 @@ TEST(HexReader, CountsPositionsAcrossManyPieces) {
         EXPECT_EQ(reading.bad->line, 1001u);
         EXPECT_EQ(reading.bad->column, 6u);
         EXPECT_EQ(reading.bad->byte, '?');
+    }
+}
+
+// The rules read plainly, byte by byte: digits gathered, blanks and line breaks skipped, reading
+// stopped at the first other byte.
+Reading ReadPlainly(std::string_view text) {
+    const std::string hexDigits = "0123456789abcdefABCDEF", skipped = " \t\r\n";
+    Reading reading;
+    std::uint64_t line = 1, lineStart = 0;
+    for (std::size_t at = 0; at < text.size(); ++at) {
+        const char c = text[at];
+        if (hexDigits.find(c) != std::string::npos) {
+            reading.digits += c;
+        } else if (skipped.find(c) == std::string::npos) {
+            reading.bad = BadCharacter{at, line, at - lineStart + 1, static_cast<unsigned char>(c)};
+            break;
+        } else if (c == '\n') {
+            ++line;
+            lineStart = at + 1;
+        }
+    }
+    return reading;
+}
+
+TEST(HexReader, LongTextsInAnyPiecesReadAsTheirPlainReading) {
+    // Long runs of digits (read without looking at each byte alone), lines of any length, and a
+    // bad byte here and there, in pieces from one byte to more than the whole text.
+    constexpr std::uint64_t Seed = 20130119;
+    SCOPED_TRACE(testing::Message() << "seed " << Seed);
+    std::mt19937_64 random(Seed);
+    const std::string digits = "0123456789abcdefABCDEF", blanks = " \t\r\n";
+    for (int round = 0; round < 200; ++round) {
+        std::string text;
+        const std::size_t lineLength = 1 + random() % 200, size = random() % 100'000;
+        const bool withBad = round % 2 == 1;
+        while (text.size() < size) {
+            text += random() % lineLength == 0 ? blanks[random() % blanks.size()]
+                                               : digits[random() % digits.size()];
+            if (withBad && random() % 50'000 == 0) text += static_cast<char>("gG!\0\x80\v"[random() % 6]);
+        }
+        const Reading expected = ReadPlainly(text);
+        for (const std::size_t pieceSize :
+             {std::size_t{1} + random() % 100, std::size_t{1} + random() % 70'000}) {
+            SCOPED_TRACE(testing::Message() << "round " << round << ", pieces of " << pieceSize);
+            const Reading reading = ReadInPieces(text, pieceSize);
+            ASSERT_EQ(reading.digits, expected.digits);
+            ASSERT_EQ(reading.bad.has_value(), expected.bad.has_value());
+            if (expected.bad) {
+                EXPECT_EQ(Describe(*reading.bad), Describe(*expected.bad));
+            }
+        }
     }
 }
 

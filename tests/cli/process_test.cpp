@@ -12,6 +12,7 @@
 #include "EndToEnd.h"
 #include "cipher/Unit_Quorvel.h"
 #include "support/HexBytes.h"
+#include "version/QuorvelVersion.h"
 
 namespace {
 
@@ -355,7 +356,7 @@ TEST_F(EndToEnd, ShowsHelpAndVersion) {
     EXPECT_TRUE(help.out.starts_with("Usage: quorvel-cli encrypt")) << help.out;
     const Result version = Run({"--version"});
     ExpectSuccess(version);
-    EXPECT_EQ(version.out, "quorvel-cli v1.0 2013119\n");
+    EXPECT_EQ(version.out, std::string("quorvel-cli ") + QuorvelVersion::Text + "\n");
 }
 
 TEST_F(EndToEnd, ShowsProgressWhenAsked) {

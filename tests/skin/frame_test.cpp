@@ -15,6 +15,7 @@
 #include "app/skin/SkinTitleBar.h"
 #include "app/skin/TSkinData.h"
 #include "skin_tests.h"
+#include "version/QuorvelVersion.h"
 
 namespace {
 
@@ -294,8 +295,10 @@ private slots:
 
     void titleFollowsTheWindow() {
         showSkinned();
-        skinned->window->setWindowTitle(QStringLiteral("Quorvel字符串加密解密器v1.0 2013119"));
-        QCOMPARE(skinned->frame()->windowTitle(), QStringLiteral("Quorvel字符串加密解密器v1.0 2013119"));
+        const QString title =
+            QStringLiteral("Quorvel字符串加密解密器") + QString::fromUtf8(QuorvelVersion::Text);
+        skinned->window->setWindowTitle(title);
+        QCOMPARE(skinned->frame()->windowTitle(), title);
     }
 
     void destroyingTheWindowTakesTheFrame() {

@@ -25,11 +25,14 @@
 #include "codepage/CodePage.h"
 #include "support/HexBytes.h"
 #include "support/OpenSslDes.h"
+#include "version/QuorvelVersion.h"
 
 namespace {
 
 const QString ContentPrompt = QStringLiteral("请输入需要加密的文本内容...");
 const QString ResultPrompt = QStringLiteral("请输入需要解密的文本内容...");
+
+QString Version() { return QString::fromUtf8(QuorvelVersion::Text); }
 
 // The expected hex text: OpenSSL's DES-ECB over the given ANSI bytes, last block zero-filled.
 QString PeerHex(const std::string& ansiText, const std::string& ansiKey) {
@@ -103,14 +106,14 @@ private slots:
     }
 
     void startUpSetsTitlesAndInitialTexts() {
-        QCOMPARE(form->windowTitle(), QStringLiteral("Quorvel字符串加密解密器v1.0 2013119"));
+        QCOMPARE(form->windowTitle(), QStringLiteral("Quorvel字符串加密解密器") + Version());
         QCOMPARE(static_cast<TApplication*>(qApp)->Title(), QStringLiteral("Quorvel字符串加密解密器"));
         QCOMPARE(qApp->applicationDisplayName(), qApp->applicationName());  // nothing appended to titles
         QCOMPARE(Form1, form.get());
         QCOMPARE(Edit1()->text(), QString());
         QCOMPARE(Memo1()->Text(), ContentPrompt + "\r\n");
         QCOMPARE(Memo2()->Text(), ResultPrompt + "\r\n");
-        QCOMPARE(Control<QLineEdit>("Edit_SoftVer")->text(), QStringLiteral("v1.0 2013119"));
+        QCOMPARE(Control<QLineEdit>("Edit_SoftVer")->text(), Version());
         QVERIFY(Control<QLineEdit>("Edit_SoftVer")->isHidden());
     }
 
@@ -207,7 +210,7 @@ private slots:
         SkinFrame* frame = SkinFrame::Of(form.get());
         QVERIFY(frame);
         QCOMPARE(form->window(), frame);
-        QCOMPARE(frame->windowTitle(), QStringLiteral("Quorvel字符串加密解密器v1.0 2013119"));
+        QCOMPARE(frame->windowTitle(), QStringLiteral("Quorvel字符串加密解密器") + Version());
         QCOMPARE(form->size(), DesignRect(0, 0, 505, 373).size());
         const QRect titleBar = frame->titleBar()->geometry();
         QCOMPARE(form->geometry().top(), titleBar.bottom() + 1);
@@ -378,7 +381,7 @@ private slots:
         QTest::mouseClick(Control<QLabel>("Label9"), Qt::LeftButton, {}, QPoint(5, 5));
         Click("Button4");
         QDesktopServices::unsetUrlHandler("http");
-        const QString query = QStringLiteral("/?qq=Quorvelv1.0 2013119");
+        const QString query = QStringLiteral("/?qq=Quorvel") + Version();
         const QString update = "http://" + QString::fromLatin1(WebLinkSettings::UpdateHost) + query;
         const QString site = "http://" + QString::fromLatin1(WebLinkSettings::SiteHost) + query;
         QCOMPARE(recorder.opened.size(), 3);
