@@ -1,6 +1,7 @@
 #include "Output.h"
 
 #include <fcntl.h>
+#include <sys/sendfile.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -207,6 +208,15 @@ private:
     void CopyTo(int fd) {
         if (spool_ < 0) return WriteAll(fd, memory_, name_);
         if (lseek(spool_, 0, SEEK_SET) != 0) ThrowSystemError(SpoolName());
+        // Inside the kernel where it can (sendfile: one copy fewer, no buffer of ours), else, from
+        // where that stopped, through a buffer.
+        for (;;) {
+            const ssize_t sent = sendfile(fd, spool_, nullptr, 1 << 30);
+            if (sent > 0 || (sent < 0 && errno == EINTR)) continue;
+            if (sent == 0) return;
+            if (errno == EINVAL || errno == ENOSYS) break;  // not between these two files
+            ThrowSystemError(name_);
+        }
         std::array<char, 1 << 18> piece;
         for (;;) {
             const ssize_t got = read(spool_, piece.data(), piece.size());
