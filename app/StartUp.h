@@ -1,5 +1,5 @@
 // The start-up sequence of the program, after the application object exists: the application
-// title and icon, the main window Form1 built from its design (FormCreate runs), then shown.
+// title, desktop entry and icon, the main window Form1 built from its design (FormCreate runs), then shown.
 #pragma once
 
 #include <memory>

@@ -99,7 +99,7 @@ TMemo::TMemo(QWidget* parent) : QPlainTextEdit(parent) {
 // An edit of the text, not Ctrl+Z or Ctrl+Y, ends what can be redone.
 void TMemo::WatchEdits(QTextDocument* watched) {
     connect(watched, &QTextDocument::contentsChanged, this, [this] {
-        if (!undoing_) DropRedo();
+        if (!undoing_) history_.DropForward();
     });
 }
 
@@ -114,60 +114,38 @@ QTextDocument* TMemo::NewDocument() {
     return fresh;
 }
 
-// Shows the box's new document and keeps the one it replaces for Ctrl+Z, within the budget.
+// Shows the box's new document and keeps the one it replaces for Ctrl+Z.
 void TMemo::Replace(QTextDocument* shown) {
     QTextDocument* previous = document();
-    replaced_.push_back(previous);
     setDocument(shown);
-    previous->clearUndoRedoStacks(QTextDocument::RedoStack);  // going forward from it leads here now
-    DropRedo();
-    qsizetype held = HistoryBytes();
-    while (replaced_.size() > 1 && held > historyBudget_) {
-        held -= replaced_.front()->characterCount() * qsizetype(sizeof(QChar));
-        delete replaced_.front();
-        replaced_.erase(replaced_.begin());
-    }
+    history_.Keep(previous);
 }
 
-void TMemo::DropRedo() {
-    for (QTextDocument* document : undone_) delete document;
-    undone_.clear();
-}
-
-void TMemo::SetHistoryBudget(qsizetype bytes) { historyBudget_ = bytes; }
-
-qsizetype TMemo::HistoryBytes() const {
-    qsizetype bytes = 0;
-    for (const QTextDocument* document : replaced_)
-        bytes += document->characterCount() * qsizetype(sizeof(QChar));
-    return bytes;
+// Shows a document from the history, the cursor at its end.
+void TMemo::Show(QTextDocument* shown) {
+    setDocument(shown);
+    moveCursor(QTextCursor::End);
 }
 
 void TMemo::undo() {
     if (isReadOnly()) return;
-    if (document()->isUndoAvailable() || replaced_.empty()) {
+    if (document()->isUndoAvailable() || !history_.CanGoBack()) {
         const QScopedValueRollback<bool> undoing(undoing_, true);
         QPlainTextEdit::undo();
         return;
     }
-    undone_.push_back(document());
-    setDocument(replaced_.back());
-    replaced_.pop_back();
-    moveCursor(QTextCursor::End);
+    Show(history_.Back(document()));
     justCleared_ = false;
 }
 
 void TMemo::redo() {
     if (isReadOnly()) return;
-    if (document()->isRedoAvailable() || undone_.empty()) {
+    if (document()->isRedoAvailable() || !history_.CanGoForward()) {
         const QScopedValueRollback<bool> undoing(undoing_, true);
         QPlainTextEdit::redo();
         return;
     }
-    replaced_.push_back(document());
-    setDocument(undone_.back());
-    undone_.pop_back();
-    moveCursor(QTextCursor::End);
+    Show(history_.Forward(document()));
 }
 
 QString TMemo::Text() const {
@@ -288,8 +266,8 @@ void TMemo::contextMenuEvent(QContextMenuEvent* event) {
         if (!isUndo && action->objectName() != QLatin1String("edit-redo")) continue;
         disconnect(action, &QAction::triggered, nullptr, nullptr);
         connect(action, &QAction::triggered, this, isUndo ? &TMemo::undo : &TMemo::redo);
-        action->setEnabled(isUndo ? document()->isUndoAvailable() || !replaced_.empty()
-                                  : document()->isRedoAvailable() || !undone_.empty());
+        action->setEnabled(isUndo ? document()->isUndoAvailable() || history_.CanGoBack()
+                                  : document()->isRedoAvailable() || history_.CanGoForward());
     }
     menu->exec(event->globalPos());
 }

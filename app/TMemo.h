@@ -6,23 +6,20 @@
 // text is read, copied or dragged, so the folding never shows in the text.
 //
 // Ctrl+Z takes back typed edits and whole-text replacements (SetText, Clear) in the order they
-// were made. A replacement puts the new text in a fresh document and keeps the replaced one, with
-// its own edit history, to go back to; so replacing a big text neither copies nor removes it, and
-// the replaced documents held are capped by a memory budget, oldest dropped first, the newest
-// always kept. document() is therefore a different one after each replacement.
+// were made. A replacement puts the new text in a fresh document and keeps the replaced one in the
+// box's DocumentHistory, within its memory budget; document() is therefore a different one after
+// each replacement.
 #pragma once
 
 #include <QPlainTextEdit>
 #include <QString>
-#include <vector>
+
+#include "DocumentHistory.h"
 
 class TMemo : public QPlainTextEdit {
     Q_OBJECT
 public:
     static constexpr int FoldLength = 4096;
-    // Bytes of text that the replaced documents may hold together, beyond the newest one.
-    static constexpr qsizetype DefaultHistoryBudget = qsizetype(64) << 20;
-
     explicit TMemo(QWidget* parent = nullptr);
 
     // The whole text, lines joined by CR LF, exactly as held: nothing trimmed or added.
@@ -36,10 +33,10 @@ public:
     // Empties the box as a step that Ctrl+Z undoes.
     void Clear();
 
-    void SetHistoryBudget(qsizetype bytes);
-    // Bytes of text held by the replaced documents that Ctrl+Z can go back to.
-    qsizetype HistoryBytes() const;
-    int ReplacedSteps() const { return int(replaced_.size()); }
+    // The replaced documents: their memory budget, the bytes they hold, how many there are.
+    void SetHistoryBudget(qsizetype bytes) { history_.SetBudget(bytes); }
+    qsizetype HistoryBytes() const { return history_.BackBytes(); }
+    int ReplacedSteps() const { return history_.BackSteps(); }
 
 public slots:
     // Take back or redo the last edit or replacement; Ctrl+Z, Ctrl+Y and the context menu come
@@ -59,12 +56,10 @@ private:
     void SetTextFrom(View text);
     QTextDocument* NewDocument();
     void Replace(QTextDocument* shown);
-    void DropRedo();
+    void Show(QTextDocument* shown);
     void WatchEdits(QTextDocument* watched);
 
-    std::vector<QTextDocument*> replaced_;  // what Ctrl+Z goes back to, newest last
-    std::vector<QTextDocument*> undone_;    // what Ctrl+Y goes forward to, the next one last
-    qsizetype historyBudget_ = DefaultHistoryBudget;
+    DocumentHistory history_;  // the documents that replacements took the place of
     bool justCleared_ = false;
     bool undoing_ = false;  // the text changes by Ctrl+Z or Ctrl+Y, not by an edit
 };

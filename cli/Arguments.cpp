@@ -4,22 +4,19 @@
 #include "codepage/CodePageTable.h"
 
 namespace QuorvelCli {
-namespace {
-
-struct CommandName {
-    std::string_view name;
-    Command command;
-};
-constexpr CommandName Commands[] = {
-    {"encrypt", Command::Encrypt},
-    {"decrypt", Command::Decrypt},
-    {"code-page", Command::ShowCodePage},
-};
 
 struct ParseState {
     Options options;
     bool helpAsked = false;
     bool versionAsked = false;
+};
+
+namespace {
+
+constexpr CommandName Commands[] = {
+    {"encrypt", Command::Encrypt},
+    {"decrypt", Command::Decrypt},
+    {"code-page", Command::ShowCodePage},
 };
 
 void SetOnce(std::optional<std::string>& slot, std::string value, std::string_view option) {
@@ -41,12 +38,6 @@ unsigned ParseJobs(const std::string& value) {
 }
 
 // Every option: its names, whether it takes a value, and what it does.
-struct OptionRow {
-    std::string_view name;
-    std::string_view letter;  // empty when it has no one-letter form
-    bool takesValue;
-    void (*apply)(ParseState& state, std::string_view option, std::string value);
-};
 constexpr OptionRow OptionTable[] = {
     {"--help", "-h", false, [](ParseState& state, std::string_view, std::string) { state.helpAsked = true; }},
     {"--version", "", false,
@@ -121,6 +112,10 @@ void Check(const Options& options) {
 }
 
 }  // namespace
+
+std::span<const OptionRow> AllOptions() { return OptionTable; }
+
+std::span<const CommandName> AllCommands() { return Commands; }
 
 // An option's value is the rest of the argument after "=" (or, for -o, after the letter) or else
 // the next argument.

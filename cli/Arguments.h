@@ -25,6 +25,28 @@ struct Options {
     unsigned jobs = 0;  // threads that encipher: --jobs; 0: one per core
 };
 
+struct ParseState;
+
+// One option of the command line (see AllOptions).
+struct OptionRow {
+    std::string_view name;    // "--output"
+    std::string_view letter;  // "-o", or empty when it has no one-letter form
+    bool takesValue;
+    void (*apply)(ParseState& state, std::string_view option, std::string value);
+};
+
+// Every option: the one list that parsing and the shell completions read.
+std::span<const OptionRow> AllOptions();
+
+// A command as typed, and which it is.
+struct CommandName {
+    std::string_view name;
+    Command command;
+};
+
+// Every command that can be typed.
+std::span<const CommandName> AllCommands();
+
 // The arguments after the program name. Throws UsageError for a command line that is wrong.
 Options ParseArguments(std::span<const std::string_view> arguments);
 

@@ -1,6 +1,7 @@
 #include "HexReader.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 
 #include "cipher/HexBlocks.h"
@@ -8,7 +9,7 @@
 namespace QuorvelCli {
 namespace {
 
-bool IsDigit(char c) { return HexBlocks::DigitValue(c) != HexBlocks::NotDigit; }
+constexpr bool IsDigit(char c) { return HexBlocks::DigitValue(c) != HexBlocks::NotDigit; }
 
 // 1 for a blank or a line break, which the command line skips. The four tests are added, not
 // ORed: ORed, the compiler makes them one bit test, and the survey below is no longer vector code.
@@ -38,6 +39,14 @@ std::size_t FirstBad(std::string_view piece) {
         piece.begin());
 }
 
+// 1 for a hex digit, 0 for any other byte. Looked up, not computed, where the loop is not vector
+// code: a branch on whether a digit is a letter would be mispredicted on every third byte or so.
+constexpr std::array<std::uint8_t, 256> DigitTable = [] {
+    std::array<std::uint8_t, 256> table{};
+    for (int byte = 0; byte < 256; ++byte) table[byte] = IsDigit(static_cast<char>(byte));
+    return table;
+}();
+
 // Appends the digits of a piece that holds digits, blanks and line breaks only: each byte is
 // stored, and the end moves on past the digits only.
 void AppendDigits(std::string_view piece, std::string& digits) {
@@ -46,7 +55,7 @@ void AppendDigits(std::string_view piece, std::string& digits) {
     char* out = digits.data() + at;
     for (const char c : piece) {
         *out = c;
-        out += IsDigit(c);
+        out += DigitTable[static_cast<unsigned char>(c)];
     }
     digits.resize(static_cast<std::size_t>(out - digits.data()));
 }

@@ -13,8 +13,11 @@
 namespace QuorvelCli {
 namespace {
 
+using CodePage::CharacterOfPair;
+using CodePage::HighSurrogateOf;
 using CodePage::IsHighSurrogate;
 using CodePage::IsLowSurrogate;
+using CodePage::LowSurrogateOf;
 
 // Where `text` and what it reads back as first differ, npos when nowhere. Everything before that
 // place came back whole, so the character there is the first one lost.
@@ -33,7 +36,7 @@ std::size_t Characters(std::u16string_view text) {
 
 char32_t CharacterAt(std::u16string_view text, std::size_t at) {
     if (IsHighSurrogate(text[at]) && at + 1 < text.size() && IsLowSurrogate(text[at + 1]))
-        return 0x10000 + ((char32_t{text[at]} - 0xD800) << 10) + (text[at + 1] - 0xDC00);
+        return CharacterOfPair(text[at], text[at + 1]);
     return text[at];
 }
 
@@ -45,8 +48,7 @@ bool Holds(unsigned codePage, std::u16string_view character) {
 std::string PagesThatHold(char32_t character) {
     std::u16string text;
     if (character >= 0x10000)
-        text = {static_cast<char16_t>(0xD800 + ((character - 0x10000) >> 10)),
-                static_cast<char16_t>(0xDC00 + ((character - 0x10000) & 0x3FF))};
+        text = {HighSurrogateOf(character), LowSurrogateOf(character)};
     else
         text = {static_cast<char16_t>(character)};
     std::vector<std::string> pages;

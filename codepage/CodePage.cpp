@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <utility>
 
+#include "codepage/WordList.h"
+
 namespace CodePage {
 namespace {
 
@@ -70,13 +72,9 @@ bool Matches(std::string_view pattern, const LocaleName& locale) {
 
 unsigned ForLocale(std::string_view posixLocaleName) {
     const LocaleName locale = Split(posixLocaleName);
-    for (const LocaleRow& row : LocaleTable) {
-        for (std::string_view patterns = row.patterns; !patterns.empty();) {
-            const std::size_t blank = std::min(patterns.find(' '), patterns.size());
-            if (Matches(patterns.substr(0, blank), locale)) return row.codePage;
-            patterns.remove_prefix(std::min(blank + 1, patterns.size()));
-        }
-    }
+    for (const LocaleRow& row : LocaleTable)
+        if (AnyWord(row.patterns, [&](std::string_view pattern) { return Matches(pattern, locale); }))
+            return row.codePage;
     return WesternCodePage;
 }
 

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "codepage/CodePage.h"
+#include "codepage/WordList.h"
 
 namespace CodePage {
 namespace {
@@ -79,11 +80,7 @@ std::optional<unsigned> ByName(std::string_view nameOrNumber) {
     if (!number && name.starts_with("cp")) number = Number(std::string_view(name).substr(2));
     for (const PageFacts& page : Pages) {
         if (number == page.number) return page.number;
-        for (std::string_view aliases = page.names; !aliases.empty();) {
-            const std::size_t blank = std::min(aliases.find(' '), aliases.size());
-            if (name == aliases.substr(0, blank)) return page.number;
-            aliases.remove_prefix(std::min(blank + 1, aliases.size()));
-        }
+        if (AnyWord(page.names, [&](std::string_view alias) { return alias == name; })) return page.number;
     }
     return std::nullopt;
 }

@@ -10,6 +10,17 @@ constexpr bool IsHighSurrogate(char16_t unit) { return unit >= 0xD800 && unit <=
 constexpr bool IsLowSurrogate(char16_t unit) { return unit >= 0xDC00 && unit <= 0xDFFF; }
 constexpr bool IsSurrogate(char16_t unit) { return unit >= 0xD800 && unit <= 0xDFFF; }
 
+// A character above U+FFFF from its surrogate pair, and the pair from the character.
+constexpr char32_t CharacterOfPair(char16_t high, char16_t low) {
+    return 0x10000 + ((char32_t{high} - 0xD800) << 10) + (char32_t{low} - 0xDC00);
+}
+constexpr char16_t HighSurrogateOf(char32_t character) {
+    return static_cast<char16_t>(0xD800 + ((character - 0x10000) >> 10));
+}
+constexpr char16_t LowSurrogateOf(char32_t character) {
+    return static_cast<char16_t>(0xDC00 + ((character - 0x10000) & 0x3FF));
+}
+
 // Whether every unit is below 0x80. Every code page maps these to and from the same byte values.
 template <typename Unit>
 bool IsAscii(std::basic_string_view<Unit> text) {

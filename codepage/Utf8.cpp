@@ -5,9 +5,12 @@
 namespace WindowsConversion {
 namespace {
 
+using CodePage::CharacterOfPair;
+using CodePage::HighSurrogateOf;
 using CodePage::IsHighSurrogate;
 using CodePage::IsLowSurrogate;
 using CodePage::IsSurrogate;
+using CodePage::LowSurrogateOf;
 
 constexpr char16_t Replacement = u'\uFFFD';
 
@@ -48,7 +51,8 @@ std::string Utf8FromUtf16(std::u16string_view text) {
     for (std::size_t i = 0; i < text.size(); ++i) {
         char32_t c = text[i];
         if (IsHighSurrogate(text[i]) && i + 1 < text.size() && IsLowSurrogate(text[i + 1])) {
-            c = 0x10000 + ((c - 0xD800) << 10) + (text[++i] - 0xDC00);
+            c = CharacterOfPair(text[i], text[i + 1]);
+            ++i;
         } else if (IsSurrogate(text[i])) {
             c = Replacement;
         }
@@ -93,8 +97,8 @@ std::u16string Utf16FromUtf8(std::string_view bytes) {
         } else if (c < 0x10000) {
             text[used++] = static_cast<char16_t>(c);
         } else {
-            text[used++] = static_cast<char16_t>(0xD800 + ((c - 0x10000) >> 10));
-            text[used++] = static_cast<char16_t>(0xDC00 + ((c - 0x10000) & 0x3FF));
+            text[used++] = HighSurrogateOf(c);
+            text[used++] = LowSurrogateOf(c);
         }
     }
     text.resize(used);

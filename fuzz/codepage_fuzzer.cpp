@@ -7,13 +7,11 @@
 
 #include "FuzzInput.h"
 #include "codepage/CodePage.h"
+#include "codepage/CodePageTable.h"
 
 namespace {
 
 using FuzzInput::Require;
-
-constexpr unsigned CodePages[] = {874,  932,  936,  949,  950,  1250, 1251,          1252,
-                                  1253, 1254, 1255, 1256, 1257, 1258, CodePage::Utf8};
 
 bool IsHighSurrogate(char16_t unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
 bool IsLowSurrogate(char16_t unit) { return unit >= 0xDC00 && unit <= 0xDFFF; }
@@ -77,7 +75,7 @@ void CheckRoundTrip(std::string_view bytes, unsigned codePage) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size < 2) return 0;
-    const unsigned codePage = CodePages[data[0] % std::size(CodePages)];
+    const unsigned codePage = CodePage::AllPages()[data[0] % CodePage::AllPages().size()].number;
     const std::string_view bytes(reinterpret_cast<const char*>(data + 2), size - 2);
 
     std::u16string units(bytes.size() / 2, u'\0');

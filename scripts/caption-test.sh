@@ -78,6 +78,17 @@ shot start
 [ "$HEIGHT" -gt 373 ] && pass "window ${WIDTH}x${HEIGHT} at $X,$Y" || fail "window ${WIDTH}x${HEIGHT}"
 normal_width=$WIDTH normal_height=$HEIGHT
 
+# The window names its desktop entry: WM_CLASS is the entry's StartupWMClass, so docks and task
+# lists put the window under the entry's icon. The window manager gets the icon at every size.
+entry=$(echo "$build_dir"/packaging/*.desktop)
+wm_class=$(sed -n 's/^StartupWMClass=//p' "$entry")
+if [ -n "$wm_class" ] && xdotool search --onlyvisible --class "^$wm_class\$" | grep -qx "$wid"; then
+  pass "WM_CLASS is $wm_class, as ${entry##*/} says"
+else fail "WM_CLASS: $(xprop -id "$wid" WM_CLASS), StartupWMClass '$wm_class' in $entry"; fi
+icon_sizes=$(xprop -len 100000000 -id "$wid" _NET_WM_ICON | grep -ao 'Icon ([0-9]* x [0-9]*)' | tr -dc '0-9x\n' | sort -n | tr '\n' ' ')
+if [ "$icon_sizes" = "16x16 22x22 24x24 32x32 48x48 64x64 128x128 256x256 " ]; then pass "icon sizes $icon_sizes"
+else fail "icon sizes: $icon_sizes"; fi
+
 # Alt+Space as soon as the window is up: the system menu drops from the title bar, under the icon.
 xdotool key alt+space
 settle
@@ -88,6 +99,20 @@ else fail "system menu at $MENU_X,$MENU_Y, expected about $((X + 10)),$((Y + 29)
 shot menu-at-start
 xdotool key Escape
 settle
+
+# The border is fixed: the window manager's resize gesture (Alt and the right button, dragged from
+# near the bottom-right corner) leaves the window as it is.
+resize_gesture() {
+  xdotool mousemove "$1" "$2" keydown alt mousedown 3
+  for _ in 1 2 3 4 5 6 7 8; do xdotool mousemove_relative -- "$3" "$3"; sleep 0.05; done
+  xdotool mouseup 3 keyup alt
+  settle
+}
+resize_gesture $((X + WIDTH - 20)) $((Y + HEIGHT - 20)) 15
+place
+if [ "$WIDTH" -eq "$normal_width" ] && [ "$HEIGHT" -eq "$normal_height" ]; then pass "Alt+right-drag leaves the size"
+else fail "Alt+right-drag resized the window to ${WIDTH}x${HEIGHT}"; fi
+shot resize-attempt
 
 # Dragging the title bar moves the window with the pointer.
 x0=$X y0=$Y
@@ -122,6 +147,16 @@ settle 1
 place
 if [ "$WIDTH" -eq "$normal_width" ] && [ "$HEIGHT" -eq "$normal_height" ]; then pass "double click restores"
 else fail "second double click: ${WIDTH}x${HEIGHT}"; fi
+
+# The resize gesture on the maximized window restores it, at its own size.
+title 250
+xdotool click --repeat 2 --delay 80 1
+settle 1
+resize_gesture 700 500 -15
+place
+if [ "$WIDTH" -eq "$normal_width" ] && [ "$HEIGHT" -eq "$normal_height" ]; then pass "Alt+right-drag when maximized restores the own size"
+else fail "Alt+right-drag when maximized: ${WIDTH}x${HEIGHT}"; fi
+shot resize-attempt-maximized
 
 # The system menu: Alt+Space, a right click on the title bar, a click on the icon; its items
 # by their access keys.

@@ -6,18 +6,20 @@ set -euo pipefail
 packages=(
   g++ cmake ninja-build make pkg-config
   qt6-base-dev qt6-base-dev-tools libgl-dev     # the window
-  libxcb1-dev                                   # the skinned title bar asks X11 window managers to move the window
+  libxcb1-dev libxcb-ewmh-dev                   # the skinned title bar asks X11 window managers to move the window
   fonts-wqy-microhei                            # CJK captions on systems without Chinese fonts
   qt6-translations-l10n                         # Qt's own texts in the user's language
   libgtest-dev libgmock-dev libbenchmark-dev    # tests and benchmarks
   libssl-dev openssl                            # OpenSSL's DES: the tests' independent peer
   valgrind                                      # checks that the bulk DES engine is constant-time
-  dpkg-dev desktop-file-utils appstream         # the Debian package and its checks
+  bash-completion zsh fish                      # quorvel-cli's shell completions, tried in each shell
+  dpkg-dev desktop-file-utils appstream lintian # the Debian package and its checks
 )
 for option in "$@"; do
   case "$option" in
-    --with-screenshot) packages+=(xvfb xauth imagemagick openbox xdotool) ;;  # also the title bar test
-    --with-bench) packages+=(xxd nodejs npm time bc) ;;  # the command-line benchmark's peers
+    --with-screenshot) packages+=(xvfb xauth imagemagick openbox xdotool x11-utils) ;;  # also the title bar test
+    --with-icon) packages+=(librsvg2-bin imagemagick) ;;  # scripts/make-icon.sh draws the icons from the SVG
+    --with-bench) packages+=(xxd nodejs npm time bc python3-pycryptodome) ;;  # the command-line benchmark's peers
     --with-fuzz) packages+=(clang libclang-rt-14-dev) ;;   # libFuzzer and clang's sanitizers
     # Windows as the reference: the cross compiler, GoogleTest's sources for it, Wine to run the
     # tests; python3 for codepage/generator, which makes the code-page tables from Windows' answers.

@@ -29,6 +29,7 @@ SkinFrame::SkinFrame(QWidget* client)
     : QWidget(nullptr, FrameFlags),
       client_(client),
       clientFlags_(client->windowFlags()),
+      fixedBorder_(clientFlags_.testFlag(Qt::MSWindowsFixedSizeDialogHint)),
       titleBar_(new SkinTitleBar(this)),
       systemMenu_(new SkinSystemMenu(this)) {
     const bool shown = client->isVisible();
@@ -41,6 +42,7 @@ SkinFrame::SkinFrame(QWidget* client)
     const QSize decoration(2 * BorderWidth, 2 * BorderWidth + titleBar_->sizeHint().height());
     setMinimumSize(client->minimumSize() + decoration);
     resize(client->size() + decoration);
+    HoldSizeIfFixed();
     client->installEventFilter(this);
 
     connect(titleBar_, &SkinTitleBar::moveRequested, this, &SkinFrame::StartMove);
@@ -50,10 +52,10 @@ SkinFrame::SkinFrame(QWidget* client)
     connect(titleBar_->maximizeButton(), &QAbstractButton::clicked, this, &SkinFrame::maximizeOrRestore);
     connect(titleBar_->closeButton(), &QAbstractButton::clicked, this, &QWidget::close);
 
-    connect(systemMenu_->restoreAction(), &QAction::triggered, this, &QWidget::showNormal);
+    connect(systemMenu_->restoreAction(), &QAction::triggered, this, &SkinFrame::restore);
     connect(systemMenu_->moveAction(), &QAction::triggered, this, &SkinFrame::MoveFromMenu);
     connect(systemMenu_->minimizeAction(), &QAction::triggered, this, &QWidget::showMinimized);
-    connect(systemMenu_->maximizeAction(), &QAction::triggered, this, &QWidget::showMaximized);
+    connect(systemMenu_->maximizeAction(), &QAction::triggered, this, &SkinFrame::maximize);
     connect(systemMenu_->closeAction(), &QAction::triggered, this, &QWidget::close);
     // Alt+Space opens the system menu from anywhere in the window, as on the platform.
     connect(new QShortcut(QKeySequence(Qt::ALT | Qt::Key_Space), this), &QShortcut::activated, this,
@@ -88,7 +90,36 @@ void SkinFrame::showSystemMenu(QPoint globalPos) {
     }
 }
 
-void SkinFrame::maximizeOrRestore() { isMaximized() ? showNormal() : showMaximized(); }
+void SkinFrame::maximizeOrRestore() { isMaximized() ? restore() : maximize(); }
+
+void SkinFrame::maximize() {
+    setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);  // the window manager maximizes no fixed size
+    showMaximized();
+}
+
+void SkinFrame::restore() {
+    restoring_ = true;
+    showNormal();
+}
+
+// Neither maximized, minimized nor full screen, a fixed border holds the frame at its smallest
+// size, which is the client's own size with the border and the title bar. A size that the window
+// manager changed (its resize gesture on a maximized window restores it at the size dragged to)
+// goes back to that. On the way back from maximized the size is held once the window manager has
+// given the size back: holding it sooner would shrink the window where it was maximized, and the
+// window manager would leave it there.
+void SkinFrame::HoldSizeIfFixed() {
+    if (!fixedBorder_) return;
+    const Qt::WindowStates state = windowState();
+    if (state & (Qt::WindowMaximized | Qt::WindowFullScreen)) {
+        setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+        return;
+    }
+    if (state & Qt::WindowMinimized) return;
+    if (restoring_ && size() != minimumSize()) return;
+    restoring_ = false;
+    setMaximumSize(minimumSize());
+}
 
 void SkinFrame::StartMove(QPoint from) {
     if (isMaximized()) return;  // a maximized window stays where it is, as with the platform's frame
@@ -107,6 +138,7 @@ QRect SkinFrame::Inside() const {
 }
 
 void SkinFrame::resizeEvent(QResizeEvent*) {
+    HoldSizeIfFixed();
     const QRect area = Inside();
     const int titleHeight = titleBar_->sizeHint().height();
     titleBar_->setGeometry(area.left(), area.top(), area.width(), titleHeight);
@@ -143,6 +175,7 @@ bool SkinFrame::event(QEvent* event) {
             break;
         case QEvent::WindowStateChange:
             titleBar_->setMaximized(isMaximized());
+            HoldSizeIfFixed();
             break;
         case QEvent::WindowActivate:
         case QEvent::WindowDeactivate:
@@ -167,11 +200,11 @@ bool SkinFrame::eventFilter(QObject* watched, QEvent* event) {
             show();
             break;
         case QEvent::Close:
-            clientClosing_ = true;  // if the client accepts, its hide follows
+            clientCloseSeen_ = true;  // if the client accepts, its hide follows
             break;
         case QEvent::HideToParent:
-            if (closingClient_) break;
-            if (std::exchange(clientClosing_, false))
+            if (frameClosing_) break;
+            if (std::exchange(clientCloseSeen_, false))
                 close();
             else
                 hide();
@@ -186,9 +219,9 @@ bool SkinFrame::eventFilter(QObject* watched, QEvent* event) {
 // client decides, as a window with a platform frame would.
 void SkinFrame::closeEvent(QCloseEvent* event) {
     if (client_ && !client_->isHidden()) {
-        closingClient_ = true;
+        frameClosing_ = true;
         const bool closed = client_->close();
-        closingClient_ = false;
+        frameClosing_ = false;
         if (!closed) return event->ignore();
     }
     event->accept();

@@ -9,6 +9,15 @@
 // the client first, and closing the client closes the frame, so either way ends the program as closing a
 // window with a platform frame does. The frame lives as long as it holds its client: it deletes itself when
 // the client is destroyed, and gives the client back (Release) when the skin is turned off.
+//
+// A client with a fixed border (Qt::MSWindowsFixedSizeDialogHint, as on Windows) keeps its size
+// while the frame is neither maximized nor full screen: the frame's maximum size is then its
+// minimum, so the window manager's own resize gestures (openbox's Alt+right-drag) can't change it.
+// Window managers also refuse to maximize a window of fixed size, so the frame's maximize (its
+// button, a double click on the title bar, the system menu) lifts the maximum first, and restoring
+// sets it again. Maximizing that the window manager starts on its own is refused while the size is
+// held: the fixed border comes first. A maximized window that the window manager restores by a
+// resize gesture comes back at its own size.
 #pragma once
 
 #include <QWidget>
@@ -31,6 +40,8 @@ public:
     void setHintsShown(bool shown);  // the caption buttons' hints
     void showSystemMenu(QPoint globalPos);
     void maximizeOrRestore();
+    void maximize();
+    void restore();
 
     // Gives the client back as a top-level window with its platform frame, in the frame's place
     // and state, and deletes the frame later.
@@ -47,12 +58,15 @@ private:
     void StartMove(QPoint from);
     void MoveFromMenu();
     QRect Inside() const;  // the frame less its border: the title bar, then the client
+    void HoldSizeIfFixed();
 
     QWidget* client_;
     Qt::WindowFlags clientFlags_;  // the client's own, given back by Release
+    bool fixedBorder_;             // the client's border is fixed: the window manager may not resize it
     SkinTitleBar* titleBar_;
     SkinSystemMenu* systemMenu_;
-    bool closingClient_ = false;  // the frame is closing its client
-    bool clientClosing_ = false;  // the client has a close event; its hide ends the frame
+    bool frameClosing_ = false;     // the frame is closing and has asked its client to close first
+    bool clientCloseSeen_ = false;  // the client was sent a close event; its hide then ends the frame
     bool releasing_ = false;
+    bool restoring_ = false;  // restore asked for; the window manager has yet to give the size back
 };

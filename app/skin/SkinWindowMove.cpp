@@ -4,11 +4,11 @@
 
 #if QUORVEL_SKIN_X11
 #include <xcb/xcb.h>
+#include <xcb/xcb_ewmh.h>
 
 #include <QGuiApplication>
 #include <algorithm>
 #include <cstdlib>
-#include <cstring>
 #include <memory>
 
 namespace {
@@ -17,27 +17,44 @@ namespace {
 // own idea of where the window is, which can lag behind a window manager that reparents windows
 // (openbox: 0,0 after the window is first shown), so the window jumped by its offset from the
 // screen's corner. The request is made here as the Extended Window Manager Hints define it
-// (_NET_WM_MOVERESIZE), with the place on the screen that the caller took from the events.
+// (_NET_WM_MOVERESIZE, through libxcb-ewmh), with the place on the screen that the caller took
+// from the events.
 struct FreeReply {
     void operator()(void* reply) const { std::free(reply); }
 };
 
-xcb_atom_t Atom(xcb_connection_t* connection, const char* name) {
-    const std::unique_ptr<xcb_intern_atom_reply_t, FreeReply> reply(xcb_intern_atom_reply(
-        connection, xcb_intern_atom(connection, 0, static_cast<uint16_t>(std::strlen(name)), name), nullptr));
-    return reply ? reply->atom : static_cast<xcb_atom_t>(XCB_ATOM_NONE);
-}
+constexpr int ScreenNumber = 0;  // the first screen's root, the one Qt's windows live on
 
-// Whether the window manager announces the request in _NET_SUPPORTED on the root window.
-bool Supported(xcb_connection_t* connection, xcb_window_t root, xcb_atom_t request) {
-    const xcb_atom_t supported = Atom(connection, "_NET_SUPPORTED");
-    const std::unique_ptr<xcb_get_property_reply_t, FreeReply> reply(xcb_get_property_reply(
-        connection, xcb_get_property(connection, 0, root, supported, XCB_ATOM_ATOM, 0, 4096), nullptr));
-    if (!reply || reply->format != 32) return false;
-    const auto* atoms = static_cast<const xcb_atom_t*>(xcb_get_property_value(reply.get()));
-    const int count = xcb_get_property_value_length(reply.get()) / 4;
-    return std::find(atoms, atoms + count, request) != atoms + count;
-}
+// The Extended Window Manager Hints' atoms on a connection, for as long as this lives.
+class Ewmh {
+public:
+    explicit Ewmh(xcb_connection_t* connection)
+        : ready_(xcb_ewmh_init_atoms_replies(&ewmh_, xcb_ewmh_init_atoms(connection, &ewmh_), nullptr) != 0) {
+    }
+    ~Ewmh() {
+        if (ready_) xcb_ewmh_connection_wipe(&ewmh_);  // a failed set-up frees what it took itself
+    }
+    Ewmh(const Ewmh&) = delete;
+    Ewmh& operator=(const Ewmh&) = delete;
+
+    xcb_ewmh_connection_t* Get() { return ready_ ? &ewmh_ : nullptr; }
+
+    // Whether the window manager announces request in _NET_SUPPORTED.
+    bool Supports(xcb_atom_t request) {
+        xcb_ewmh_get_atoms_reply_t supported;
+        if (!xcb_ewmh_get_supported_reply(&ewmh_, xcb_ewmh_get_supported(&ewmh_, ScreenNumber), &supported,
+                                          nullptr))
+            return false;
+        const bool found = std::find(supported.atoms, supported.atoms + supported.atoms_len, request) !=
+                           supported.atoms + supported.atoms_len;
+        xcb_ewmh_get_atoms_reply_wipe(&supported);
+        return found;
+    }
+
+private:
+    xcb_ewmh_connection_t ewmh_{};
+    bool ready_;
+};
 
 // The button's release now goes to the window manager, which ends the move with it; Qt would wait
 // for it for ever, keeping the mouse grabbed by the title bar (no hover, no hints) until the next
@@ -78,27 +95,17 @@ QPoint OriginOnX11(xcb_connection_t* connection, QWindow* window) {
 }
 
 bool StartOnX11(xcb_connection_t* connection, QWindow* window, QPoint from) {
-    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
-    const xcb_atom_t moveResize = Atom(connection, "_NET_WM_MOVERESIZE");
-    if (moveResize == XCB_ATOM_NONE || !Supported(connection, root, moveResize)) return false;
+    Ewmh ewmh(connection);
+    if (!ewmh.Get() || !ewmh.Supports(ewmh.Get()->_NET_WM_MOVERESIZE)) return false;
 
-    constexpr uint32_t MoveDirection = 8, LeftButton = 1, FromApplication = 1;
     const QPoint pointer = from * window->devicePixelRatio();
-    xcb_client_message_event_t message{};
-    message.response_type = XCB_CLIENT_MESSAGE;
-    message.format = 32;
-    message.window = static_cast<xcb_window_t>(window->winId());
-    message.type = moveResize;
-    message.data.data32[0] = static_cast<uint32_t>(pointer.x());
-    message.data.data32[1] = static_cast<uint32_t>(pointer.y());
-    message.data.data32[2] = MoveDirection;
-    message.data.data32[3] = LeftButton;
-    message.data.data32[4] = FromApplication;
     xcb_ungrab_pointer(connection, XCB_CURRENT_TIME);  // the window manager takes the pointer
-    xcb_send_event(connection, 0, root,
-                   XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
-                   reinterpret_cast<const char*>(&message));
-    if (QGuiApplication::mouseButtons() & Qt::LeftButton) ReleaseButton(connection, window, root, pointer);
+    xcb_ewmh_request_wm_moveresize(ewmh.Get(), ScreenNumber, static_cast<xcb_window_t>(window->winId()),
+                                   static_cast<uint32_t>(pointer.x()), static_cast<uint32_t>(pointer.y()),
+                                   XCB_EWMH_WM_MOVERESIZE_MOVE, XCB_BUTTON_INDEX_1,
+                                   XCB_EWMH_CLIENT_SOURCE_TYPE_NORMAL);
+    if (QGuiApplication::mouseButtons() & Qt::LeftButton)
+        ReleaseButton(connection, window, ewmh.Get()->screens[ScreenNumber]->root, pointer);
     xcb_flush(connection);
     return true;
 }

@@ -1,6 +1,7 @@
 // Asks Windows how it converts each code page, exactly as the window calls the conversions: no flags
-// and no default character of ours. Runs on Windows or under Wine; writes one text file per page into
-// the folder given on its command line, for make-tables.py:
+// and no default character of ours. Runs on Windows or under Wine; measures the pages named on its
+// command line (regenerate.sh names those of the page table) and writes one text file per page into
+// the folder given first, for make-tables.py:
 //
 //   cp <number> <default byte(s)> <default UTF-16 unit>   what GetCPInfoEx reports
 //   lead <first> <last>                                  a lead-byte range, one line each
@@ -16,8 +17,6 @@
 #include <vector>
 
 namespace {
-
-constexpr unsigned Pages[] = {874, 932, 936, 949, 950, 1250, 1251, 1252, 1253, 1254, 1255, 1256, 1257, 1258};
 
 std::vector<unsigned> Read(unsigned codePage, const char* bytes, int length) {
     wchar_t units[8];
@@ -77,11 +76,11 @@ bool Measure(unsigned codePage, const std::string& folder) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: measure FOLDER\n");
+    if (argc < 3) {
+        std::fprintf(stderr, "usage: measure FOLDER CODE-PAGE...\n");
         return 2;
     }
-    for (const unsigned codePage : Pages)
-        if (!Measure(codePage, argv[1])) return 1;
+    for (int i = 2; i < argc; ++i)
+        if (!Measure(static_cast<unsigned>(std::stoul(argv[i])), argv[1])) return 1;
     return 0;
 }

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "CodePoints.h"
+#include "PageNumbers.h"
 #include "codepage/CodePage.h"
 #include "support/HexBytes.h"
 
@@ -20,11 +21,6 @@ using CodePage::FromAnsi;
 using CodePage::ToAnsi;
 using HexBytes::FromHex;
 using HexBytes::ToHex;
-
-// clang-format off
-constexpr unsigned AllPages[] = {874,  932,  936,  949,  950,  1250, 1251, 1252,
-                                 1253, 1254, 1255, 1256, 1257, 1258, CodePage::Utf8};
-// clang-format on
 
 std::u16string AllAsciiText() {
     std::u16string text;
@@ -319,7 +315,7 @@ TEST_P(EveryCodePage, EmptyStaysEmpty) {
     EXPECT_EQ(FromAnsi("", GetParam()), u"");
 }
 
-INSTANTIATE_TEST_SUITE_P(Supported, EveryCodePage, testing::ValuesIn(AllPages));
+INSTANTIATE_TEST_SUITE_P(Supported, EveryCodePage, testing::ValuesIn(AllPageNumbers()));
 
 class UnknownCodePage : public testing::TestWithParam<unsigned> {};
 

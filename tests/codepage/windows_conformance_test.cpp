@@ -12,15 +12,13 @@
 #include <vector>
 
 #include "CodePoints.h"
+#include "PageNumbers.h"
 #include "codepage/WindowsConversion.h"
 #include "support/HexBytes.h"
 
 namespace {
 
 using HexBytes::ToHex;
-
-constexpr unsigned Pages[] = {874,  932,  936,  949,  950,  1250, 1251, 1252,
-                              1253, 1254, 1255, 1256, 1257, 1258, 65001};
 
 std::string SystemToAnsi(std::u16string_view text, unsigned codePage) {
     if (text.empty()) return {};
@@ -210,6 +208,6 @@ TEST_P(Conformance, SeededRandomTexts) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Pages, Conformance, testing::ValuesIn(Pages));
+INSTANTIATE_TEST_SUITE_P(Pages, Conformance, testing::ValuesIn(AllPageNumbers()));
 
 }  // namespace

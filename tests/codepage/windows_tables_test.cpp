@@ -7,6 +7,7 @@
 #include <string>
 
 #include "CodePoints.h"
+#include "PageNumbers.h"
 #include "codepage/WindowsConversion.h"
 #include "support/HexBytes.h"
 
@@ -16,9 +17,6 @@ using HexBytes::FromHex;
 using HexBytes::ToHex;
 using WindowsConversion::FromAnsi;
 using WindowsConversion::ToAnsi;
-
-constexpr unsigned AllPages[] = {874,  932,  936,  949,  950,  1250, 1251, 1252,
-                                 1253, 1254, 1255, 1256, 1257, 1258, 65001};
 
 class EveryPage : public testing::TestWithParam<unsigned> {};
 
@@ -38,7 +36,7 @@ TEST_P(EveryPage, WhatBytesReadAsIsWrittenAsBytesThatReadTheSame) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Pages, EveryPage, testing::ValuesIn(AllPages));
+INSTANTIATE_TEST_SUITE_P(Pages, EveryPage, testing::ValuesIn(AllPageNumbers()));
 
 // Wine reads a UTF-8 sequence that announces more bytes than the input has left as one U+FFFD up to
 // the end, ASCII and all; the tables read it as they would with more input to follow, so no byte

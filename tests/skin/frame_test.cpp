@@ -21,7 +21,8 @@ namespace {
 
 // A window of the design's client size that owns an active skin, as the program's main window.
 struct SkinnedWindow {
-    SkinnedWindow() : window(std::make_unique<ClosingWindow>()) {
+    explicit SkinnedWindow(Qt::WindowFlags flags = Qt::Window) : window(std::make_unique<ClosingWindow>()) {
+        window->setWindowFlags(flags);
         window->resize(505, 373);
         window->setMinimumSize(window->size());
         skin = new TSkinData(window.get());
@@ -242,6 +243,38 @@ private slots:
         QTRY_VERIFY(!frame->isMinimized());
         frame->systemMenu()->minimizeAction()->trigger();
         QTRY_VERIFY(frame->isMinimized());
+    }
+
+    // The window manager's own resize gestures are held off by the frame's maximum size, which
+    // maximizing lifts and restoring sets again.
+    void aFixedBorderHoldsTheSizeWhileNotMaximized() {
+        skinned = std::make_unique<SkinnedWindow>(Qt::Window | Qt::MSWindowsFixedSizeDialogHint);
+        skinned->window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(skinned->frame()));
+        SkinFrame* frame = skinned->frame();
+        const QSize normal = frame->size();
+        QCOMPARE(frame->minimumSize(), normal);
+        QCOMPARE(frame->maximumSize(), normal);
+
+        QTest::mouseClick(skinned->titleBar()->maximizeButton(), Qt::LeftButton);
+        QTRY_VERIFY(frame->isMaximized());
+        QTRY_VERIFY(skinned->window->width() > 505);
+        QCOMPARE(frame->maximumSize(), QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX));
+        frame->systemMenu()->restoreAction()->trigger();
+        QTRY_COMPARE(frame->size(), normal);
+        QCOMPARE(frame->maximumSize(), normal);
+        QCOMPARE(skinned->window->size(), QSize(505, 373));
+
+        frame->systemMenu()->maximizeAction()->trigger();
+        QTRY_VERIFY(frame->isMaximized());
+        frame->showNormal();  // restored by the window manager, as its resize gesture does
+        QTRY_COMPARE(frame->size(), normal);
+        QCOMPARE(frame->maximumSize(), normal);
+    }
+
+    void withoutAFixedBorderTheSizeIsFree() {
+        showSkinned();
+        QCOMPARE(skinned->frame()->maximumSize(), QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX));
     }
 
     void doubleClickOnTheCaptionMaximizesAndRestores() {

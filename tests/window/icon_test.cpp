@@ -3,8 +3,11 @@
 #include <QFile>
 #include <QImage>
 #include <QImageReader>
+#include <QPainter>
 #include <QTest>
 #include <QtEndian>
+#include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -20,6 +23,28 @@ quint32 u32At(const QByteArray& bytes, int offset) {
 
 QImage asArgb(const QImage& image) { return image.convertToFormat(QImage::Format_ARGB32); }
 
+// The picture as it shows on a grey background, side by side pixels.
+QImage onGrey(const QImage& image, int side) {
+    QImage shown(side, side, QImage::Format_RGB32);
+    shown.fill(Qt::gray);
+    QPainter painter(&shown);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.drawImage(shown.rect(), image);
+    return shown;
+}
+
+// The mean difference of two pictures of one size, over every colour channel of every pixel (0-255).
+double meanDifference(const QImage& a, const QImage& b) {
+    double sum = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x) {
+            const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
+            sum +=
+                std::abs(qRed(p) - qRed(q)) + std::abs(qGreen(p) - qGreen(q)) + std::abs(qBlue(p) - qBlue(q));
+        }
+    return sum / (3.0 * a.width() * a.height());
+}
+
 }  // namespace
 
 class IconTest : public QObject {
@@ -31,6 +56,28 @@ private slots:
         QCOMPARE(icon.size(), QSize(24, 24));
         QCOMPARE(qAlpha(icon.pixel(0, 0)), 0);
         QCOMPARE(qAlpha(icon.pixel(12, 12)), 255);
+    }
+
+    // Each usual size of the icon theme besides the design's 24x24, drawn from the same picture:
+    // brought to the smaller of the two sizes, it looks like the design's picture.
+    void otherSizesAreTheSamePicture_data() {
+        QTest::addColumn<int>("size");
+        for (const int size : {16, 22, 32, 48, 64, 128, 256}) QTest::addRow("%dx%d", size, size) << size;
+    }
+    void otherSizesAreTheSamePicture() {
+        QFETCH(int, size);
+        const QImage icon(QStringLiteral(":/quorvel/icons/quorvel-%1.png").arg(size));
+        QVERIFY(!icon.isNull());
+        QCOMPARE(icon.size(), QSize(size, size));
+        QCOMPARE(qAlpha(icon.pixel(0, 0)), 0);
+        QCOMPARE(qAlpha(icon.pixel(size / 2, size / 2)), 255);
+        const QImage design(QString::fromLatin1(IconResource));
+        const int side = std::min(size, 24);
+        const double difference = meanDifference(onGrey(icon, side), onGrey(design, side));
+        const double fromUpsideDown = meanDifference(onGrey(icon, side), onGrey(design.mirrored(), side));
+        qInfo("mean difference from the design's picture %.1f, from it upside down %.1f", difference,
+              fromUpsideDown);
+        QVERIFY(difference < 12);
     }
 
     // Reads the ICONDIR, its one entry and the entry's BITMAPINFOHEADER by hand.

@@ -14,6 +14,7 @@
 #include <QUrl>
 #include <memory>
 
+#include "app/DesktopEntry.h"
 #include "app/StartUp.h"
 #include "app/TMemo.h"
 #include "app/WebLinkSettings.h"
@@ -115,6 +116,15 @@ private slots:
         QCOMPARE(Memo2()->Text(), ResultPrompt + "\r\n");
         QCOMPARE(Control<QLineEdit>("Edit_SoftVer")->text(), Version());
         QVERIFY(Control<QLineEdit>("Edit_SoftVer")->isHidden());
+    }
+
+    // Docks and task switchers find the desktop entry by the name the program gives (the Wayland
+    // app id), and pick the icon size they need.
+    void startUpNamesTheDesktopEntryAndOffersEveryIconSize() {
+        QCOMPARE(QGuiApplication::desktopFileName(), QString::fromLatin1(DesktopEntry::AppId));
+        const QList<QSize> sizes = form->window()->windowIcon().availableSizes();
+        for (const int side : {16, 22, 24, 32, 48, 64, 128, 256})
+            QVERIFY2(sizes.contains(QSize(side, side)), qPrintable(QStringLiteral("%1x%1").arg(side)));
     }
 
     void captions_data() {
