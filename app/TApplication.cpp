@@ -8,6 +8,7 @@
 #include <malloc.h>
 #endif
 
+#include "Accessibility.h"
 #include "PlatformTexts.h"
 
 namespace {
@@ -30,6 +31,7 @@ void KeepBigBuffersForReuse() {
 TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) {
     KeepBigBuffersForReuse();
     LoadPlatformTexts(*this, QLocale::system());
+    Accessibility::Install();
 }
 
 bool TApplication::notify(QObject* receiver, QEvent* event) {

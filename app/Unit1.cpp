@@ -43,6 +43,10 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent) {
     // keeps the edges from being dragged while maximizing still works.
     setWindowFlags(Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint);
+    Label1->setBuddy(Edit1);  // names the key box to a screen reader; no accelerator, as the caption has none
+    // A focused push button takes Enter and keypad Enter, as on Windows. No button is the default:
+    // Enter elsewhere (in the key box) presses nothing.
+    for (QPushButton* button : {Button1, Button2, Button3, Button4}) button->setAutoDefault(true);
     SetUpFonts();
     ScaleToFont();
     setMinimumSize(size());

@@ -3,14 +3,17 @@
 # (Xvfb) under a real window manager (openbox), driven by xdotool. Drags the title bar, rests
 # the mouse on a caption button, double-clicks the title bar, opens the system menu by Alt+Space,
 # a right click and the icon and uses its items, then closes by the close box and by the menu:
-# each run ends with exit status 0. Screenshots of each step go to the build folder.
+# each run ends with exit status 0. Then the keyboard: Enter and keypad Enter on the focused
+# encrypt button encrypt, Enter in the key box presses nothing. Then the look: the window under a
+# light and a dark gtk3 theme must be the same, pixel for pixel. Screenshots of each step go to the
+# build folder.
 # Usage: scripts/caption-test.sh [build-folder]      (installs its tools as root)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build_dir=${1:-build/release}
 program="$build_dir/app/quorvel"
 [ -x "$program" ] || { echo "Build first ($program is missing): make" >&2; exit 1; }
-scripts/install-deps.sh --with-screenshot
+scripts/install-deps.sh --with-screenshot --with-desktop
 
 if [ -z "${CAPTION_TEST_DISPLAY:-}" ]; then
   # openbox binds Alt+Space to its own window menu; without that binding the key reaches the
@@ -34,9 +37,10 @@ fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
 pass() { echo "ok: $*"; }
 shot() { import -window root "$shots/$1.png"; }
 
-# The program's window and its place and size: X, Y, WIDTH, HEIGHT.
+# The program's window and its place and size: X, Y, WIDTH, HEIGHT. Arguments: environment
+# settings for the program.
 start() {
-  LC_ALL=zh_CN.UTF-8 "$program" &
+  env "$@" LC_ALL=zh_CN.UTF-8 "$program" &
   pid=$!
   wid=$(xdotool search --sync --onlyvisible --pid "$pid" --name 'Quorvel' | head -1)
   sleep 0.5
@@ -211,6 +215,49 @@ xdotool key alt+space
 settle
 xdotool key c
 ends_with_zero "the system menu's Close"
+
+# The keyboard: the focus starts on the encrypt button. Tab, Tab reaches the key box; Enter there
+# presses nothing; Shift+Tab twice goes back to the encrypt button, where Enter encrypts into the
+# result box, and so does keypad Enter after Ctrl+Z in the result box has brought the prompt back.
+result_box() { import -window "$wid" -crop 480x100+10+230 +repage "$shots/$1.png"; }
+same() { [ "$(compare -metric AE "$shots/$1.png" "$shots/$2.png" null: 2>&1)" = 0 ]; }
+start
+result_box result-before
+xdotool key Tab Tab
+xdotool type --delay 50 'key'
+xdotool key Return
+settle
+result_box result-enter-in-key-box
+if same result-before result-enter-in-key-box; then pass "Enter in the key box presses nothing"
+else fail "Enter in the key box changed the result box"; fi
+xdotool key shift+Tab shift+Tab Return
+settle
+result_box result-enter
+if same result-before result-enter; then fail "Enter on the focused encrypt button: no result"
+else pass "Enter on the focused encrypt button encrypts"; fi
+shot enter
+xdotool key Tab Tab Tab ctrl+z  # in the result box, the prompt back
+settle
+result_box result-undone
+xdotool key shift+Tab shift+Tab shift+Tab KP_Enter
+settle
+result_box result-keypad-enter
+if same result-enter result-keypad-enter && ! same result-undone result-keypad-enter; then
+  pass "keypad Enter on the focused encrypt button encrypts"
+else fail "keypad Enter on the focused encrypt button"; fi
+xdotool key alt+F4
+ends_with_zero "Alt+F4"
+
+# The look: the skin gives every colour, so a dark desktop theme changes no pixel of the window.
+for theme in Adwaita Adwaita:dark; do
+  start QT_QPA_PLATFORMTHEME=gtk3 GTK_THEME="$theme"
+  import -window "$wid" "$shots/theme-$theme.png"
+  xdotool key alt+F4
+  ends_with_zero "the window under the $theme theme"
+done
+differing=$(compare -metric AE "$shots/theme-Adwaita.png" "$shots/theme-Adwaita:dark.png" null: 2>&1 || true)
+if [ "$differing" = 0 ]; then pass "the window looks the same under a light and a dark gtk3 theme"
+else fail "$differing pixels differ between the light and the dark gtk3 theme"; fi
 
 echo "Screenshots in $shots"
 [ "$failures" -eq 0 ] || { echo "$failures step(s) failed" >&2; exit 1; }

@@ -19,6 +19,10 @@ for option in "$@"; do
   case "$option" in
     --with-screenshot) packages+=(xvfb xauth imagemagick openbox xdotool x11-utils) ;;  # also the title bar test
     --with-icon) packages+=(librsvg2-bin imagemagick) ;;  # scripts/make-icon.sh draws the icons from the SVG
+    # The window as on a Linux desktop: a dark gtk3 theme, screen readers' AT-SPI bus (pyatspi
+    # drives the window through it), native Wayland (weston headless, Qt's Wayland platform).
+    --with-desktop) packages+=(qt6-gtk-platformtheme gnome-themes-extra at-spi2-core python3-pyatspi dbus
+                               weston qt6-wayland) ;;
     --with-bench) packages+=(xxd nodejs npm time bc python3-pycryptodome) ;;  # the command-line benchmark's peers
     --with-fuzz) packages+=(clang libclang-rt-14-dev) ;;   # libFuzzer and clang's sanitizers
     # Windows as the reference: the cross compiler, GoogleTest's sources for it, Wine to run the

@@ -27,6 +27,7 @@
 #include <optional>
 
 #include "SkinFrame.h"
+#include "SkinPalette.h"
 #include "SkinSystemMenu.h"
 
 namespace {
@@ -34,6 +35,8 @@ namespace {
 constexpr const char* SkinResource = ":/quorvel/skin.qss";
 constexpr const char* SkinProperty = "quorvelSkin";
 constexpr const char* TagProperty = "tag";
+constexpr const char* PlatformPaletteProperty =
+    "quorvelPlatformPalette";  // set while KeepPlatformPalette holds
 
 constexpr const char* RoleWindow = "window";
 constexpr const char* RoleControl = "control";
@@ -107,7 +110,10 @@ TSkinData::~TSkinData() {
     // Nothing to undo when the application object is already gone (both locals of main()).
     if (!qApp) return;
     qApp->removeEventFilter(this);
-    if (active_) qApp->setStyleSheet(QString());
+    if (active_) {
+        active_ = false;
+        ApplyStyleSheet();
+    }
     if (frame_) frame_->Release();
 }
 
@@ -166,14 +172,15 @@ void TSkinData::MarkWidget(QWidget* widget) {
     if (widget->property(SkinProperty).toString() == role) return;
     widget->setProperty(SkinProperty, role);
     // A style sheet reads dynamic properties when it polishes a widget, so a widget that is
-    // already polished is polished again to take the new value.
-    if (widget->testAttribute(Qt::WA_WState_Polished)) {
-        QStyle* style = widget->style();
-        style->unpolish(widget);
-        style->polish(widget);
-        widget->updateGeometry();
-        widget->update();
-    }
+    // already polished is polished again to take the new value. Unpolishing gives back the palette
+    // the widget had before the sheet's colours; the platform's palette goes on or off after that.
+    if (!widget->testAttribute(Qt::WA_WState_Polished)) return KeepPlatformPalette(widget);
+    QStyle* style = widget->style();
+    style->unpolish(widget);
+    KeepPlatformPalette(widget);
+    style->polish(widget);
+    widget->updateGeometry();
+    widget->update();
 }
 
 const char* TSkinData::SkinRoleOf(const QWidget* widget) const {
@@ -186,8 +193,41 @@ const char* TSkinData::SkinRoleOf(const QWidget* widget) const {
     return isWindowOrDialog(widget) || SkinFrame::Of(widget) ? RoleWindow : RoleControl;
 }
 
+// The application palette changes before the sheet: the sheet's polish keeps the palette it
+// finds in each widget, and gives it back when the sheet goes.
 void TSkinData::ApplyStyleSheet() {
-    qApp->setStyleSheet(active_ ? QString::fromUtf8(skinStream_) : QString());
+    const QString sheet = active_ ? QString::fromUtf8(skinStream_) : QString();
+    ApplyPalette(sheet);
+    qApp->setStyleSheet(sheet);
+    for (QWidget* widget : QApplication::allWidgets()) KeepPlatformPalette(widget);
+}
+
+void TSkinData::ApplyPalette(const QString& sheet) {
+    if (active_) {
+        if (!platformPaletteKept_) platformPalette_ = QApplication::palette();
+        platformPaletteKept_ = true;
+        SkinPalette colours;
+        QApplication::setPalette(colours.Colours(sheet));
+    } else if (platformPaletteKept_) {
+        QApplication::setPalette(platformPalette_);
+        platformPaletteKept_ = false;
+    }
+}
+
+// A widget left to the platform's look keeps the platform's colours too, while the skin's
+// palette is the application's.
+void TSkinData::KeepPlatformPalette(QWidget* widget) {
+    const bool unskinned = widget->property(SkinProperty).toString() == QLatin1StringView(RoleNone);
+    const bool kept = widget->property(PlatformPaletteProperty).toBool();
+    if (unskinned && platformPaletteKept_) {
+        QPalette platform = platformPalette_;
+        platform.setResolveMask(~QPalette::ResolveMask(0));  // every colour set, none from the application's
+        widget->setPalette(platform);
+        widget->setProperty(PlatformPaletteProperty, true);
+    } else if ((!unskinned || !platformPaletteKept_) && kept) {
+        widget->setPalette(QPalette());  // the inherited palette again
+        widget->setProperty(PlatformPaletteProperty, false);
+    }
 }
 
 void TSkinData::ApplyFrame() {

@@ -10,8 +10,11 @@
 //   "none"    left to the platform's look: its kind is not in SkinControls, or its "tag"
 //             property equals DisableTag.
 // When the value of a widget changes after it was polished, the widget is re-polished so that
-// the style sheet reads the new value. Labels and plain containers match no rule, so they keep
-// their own fonts and colours; the sheet sets no fonts at all.
+// the style sheet reads the new value. The sheet gives every colour that a skinned window shows
+// (labels' text, tool tips, selections and disabled text included), whatever the platform's theme;
+// a control's own style sheet goes above it. What no rule draws (disabled icons, carets, shades)
+// reads the application palette, which the sheet's colours make (SkinPalette) while Active is
+// true; a widget marked "none" keeps the platform's palette. The sheet sets no fonts at all.
 //
 // The window that owns the component (its parent's window) also gets the skin's frame: title
 // bar, caption buttons and system menu (SkinFrame) instead of the platform's, while Active is
@@ -20,6 +23,7 @@
 
 #include <QByteArray>
 #include <QObject>
+#include <QPalette>
 #include <QPointer>
 #include <QString>
 
@@ -119,9 +123,13 @@ private:
     void MarkWidget(QWidget* widget);
     const char* SkinRoleOf(const QWidget* widget) const;
     void ApplyStyleSheet();
+    void ApplyPalette(const QString& sheet);
+    void KeepPlatformPalette(QWidget* widget);
     void ApplyFrame();
 
     QPointer<SkinFrame> frame_;  // the owner window's frame, while the skin is active
+    QPalette platformPalette_;   // the application palette before the skin's, given back
+    bool platformPaletteKept_ = false;
 
     bool active_ = false;
     SkinFormType formType_ = sfMainform;

@@ -232,16 +232,18 @@ private slots:
 
     // A widget made without a parent is a window until setParent or a layout adopts it.
     void adoptedWindowBecomesAControl() {
-        QWidget plainWindow;
-        const QImage plain = snapshot(*makePanel(&plainWindow));
-
         TSkinData skin;
         skin.setActive(true);
+        QWidget skinnedWindow;
+        const QImage control = snapshot(*makePanel(&skinnedWindow));
+
         QWidget window;  // declared first, so it outlives the panel it adopts
         const auto panel = makePanel();
-        QVERIFY(snapshot(*panel) != plain);
+        panel->ensurePolished();
+        QCOMPARE(panel->property("quorvelSkin").toString(), QStringLiteral("window"));
         panel->setParent(&window);
-        QCOMPARE(snapshot(*panel), plain);
+        QCOMPARE(panel->property("quorvelSkin").toString(), QStringLiteral("control"));
+        QCOMPARE(snapshot(*panel), control);
     }
 
     void taggedWidgetStaysUnskinnedBesideASkinnedSibling() {
@@ -292,10 +294,13 @@ private slots:
         QCOMPARE(qApp->styleSheet(), QString::fromUtf8(compiledIn));
     }
 
-    // The window's link label has its own colour and font; the skin keeps both, and every font.
-    void labelColourAndFontsAreLeftAlone() {
+    // A label takes the skin's text colour; the window's link label, with a colour of its own,
+    // keeps it. The skin keeps every font.
+    void labelColoursAndFonts() {
         QWidget window;
+        auto* caption = new QLabel(QStringLiteral("密钥"), &window);
         auto* link = new QLabel(QStringLiteral("更新"), &window);
+        link->move(0, 20);
         QPalette purple = link->palette();
         purple.setColor(QPalette::WindowText, QColor(0x80, 0x00, 0x80));
         link->setPalette(purple);
@@ -308,7 +313,14 @@ private slots:
         TSkinData skin;
         skin.setActive(true);
         snapshot(window);
+        QCOMPARE(caption->palette().color(QPalette::WindowText), QColor(0x1e, 0x2a, 0x3a));
         QCOMPARE(link->palette().color(QPalette::WindowText), QColor(0x80, 0x00, 0x80));
+        const QImage linkImage = snapshot(*link);
+        bool purpleDrawn = false;
+        for (int y = 0; y < linkImage.height(); ++y)
+            for (int x = 0; x < linkImage.width(); ++x)
+                purpleDrawn |= linkImage.pixel(x, y) == qRgb(0x80, 0x00, 0x80);
+        QVERIFY(purpleDrawn);
         QCOMPARE(link->font(), underlined);
         QCOMPARE(button->font(), buttonFont);
     }

@@ -283,6 +283,54 @@ private slots:
         }
     }
 
+    // A focused push button takes Enter and keypad Enter, as on Windows; Enter elsewhere presses
+    // nothing, since no button is the window's default. The focus stays on the pressed button.
+    void enterPressesTheFocusedButtonOnly_data() {
+        QTest::addColumn<int>("key");
+        QTest::newRow("Enter") << int(Qt::Key_Return);
+        QTest::newRow("keypad Enter") << int(Qt::Key_Enter);
+    }
+    void enterPressesTheFocusedButtonOnly() {
+        QFETCH(int, key);
+        const auto keyboard = key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier;
+        form->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(form.get()));
+        Memo1()->SetText(QStringLiteral("Enter"));
+        Edit1()->setText(QStringLiteral("key"));
+        const QString hex = PeerHex("Enter", "key");
+
+        for (QWidget* elsewhere :
+             std::initializer_list<QWidget*>{Edit1(), Control<QWidget>("GroupBox1"), form.get()}) {
+            QTest::keyClick(elsewhere, Qt::Key(key), keyboard);
+            QCOMPARE(Memo2()->Text(), ResultPrompt + "\r\n");
+        }
+        for (QPushButton* button : form->findChildren<QPushButton*>())
+            QVERIFY(!button->isDefault() || button->hasFocus());
+
+        Control<QPushButton>("Button1")->setFocus();
+        QTest::keyClick(Control<QPushButton>("Button1"), Qt::Key(key), keyboard);
+        QCOMPARE(Memo2()->Text(), hex);
+        QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("Button1"));
+
+        Memo1()->Clear();
+        Control<QPushButton>("Button2")->setFocus();
+        QTest::keyClick(Control<QPushButton>("Button2"), Qt::Key(key), keyboard);
+        QCOMPARE(Memo1()->Text(), QStringLiteral("Enter"));
+
+        Control<QPushButton>("Button3")->setFocus();
+        QTest::keyClick(Control<QPushButton>("Button3"), Qt::Key(key), keyboard);
+        QVERIFY(!form->isVisible());
+    }
+
+    // No caption gains an accelerator: Alt with a caption's character presses nothing.
+    void captionsHaveNoAccelerators() {
+        for (QPushButton* button : form->findChildren<QPushButton*>()) {
+            QVERIFY(!button->text().contains('&'));
+            QVERIFY(button->shortcut().isEmpty());
+        }
+        QVERIFY(!Control<QLabel>("Label1")->text().contains('&'));
+    }
+
     void encryptThroughClicks_data() {
         QTest::addColumn<QString>("content");
         QTest::addColumn<QString>("key");

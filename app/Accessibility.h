@@ -1,0 +1,18 @@
+// What assistive technology (a screen reader, over AT-SPI or UI Automation) learns of the program's
+// windows, beyond what Qt tells by itself:
+//   - a password box never gives its text away: its text-change events carry the mask character
+//     the box draws, one per character, never what was typed (Qt's own events carry the text);
+//   - a label with a click handler (TLabel) is a link, whose one action is that click; it stays out
+//     of the keyboard's focus order;
+//   - the skin's frame is a window, named by its title;
+//   - a window's controls hidden for good (the version box, which only holds the version text)
+//     are left out of its children.
+#pragma once
+
+namespace Accessibility {
+
+// Installs the interfaces and the event filter. Call once the application object exists; calling
+// it again puts the filter back in front of any update handler installed since.
+void Install();
+
+}  // namespace Accessibility

@@ -1,0 +1,242 @@
+// What a screen reader learns of the main window: each control's role and name, the key caption
+// naming the key box, the advertising label as a link, the version box out of the tree, and the
+// key box never giving its text away (not in events, its text, its value or its name).
+// Runs offscreen under a zh_CN locale. Offscreen, Qt sends no accessibility events, so the key box's
+// events are handed to the program's filter here as the box makes them; scripts/accessibility-test.sh
+// listens to the real AT-SPI bus.
+#include "app/Accessibility.h"
+
+#include <QAccessible>
+#include <QDesktopServices>
+#include <QLabel>
+#include <QLineEdit>
+#include <QStyle>
+#include <QTest>
+#include <QUrl>
+#include <algorithm>
+#include <memory>
+
+#include "app/StartUp.h"
+#include "app/skin/SkinCaptionButton.h"
+#include "app/skin/SkinFrame.h"
+#include "app/skin/SkinTitleBar.h"
+
+namespace {
+
+const QString Key = QStringLiteral("TOPsecret");
+
+// What every accessibility event carried: its kind, its object and any text in it.
+struct Announced {
+    QAccessible::Event type;
+    QObject* object;
+    QString text;
+};
+QList<Announced> announced;
+
+void Record(QAccessibleEvent* event) {
+    QString text;
+    switch (event->type()) {
+        case QAccessible::TextInserted:
+            text = static_cast<QAccessibleTextInsertEvent*>(event)->textInserted();
+            break;
+        case QAccessible::TextRemoved:
+            text = static_cast<QAccessibleTextRemoveEvent*>(event)->textRemoved();
+            break;
+        case QAccessible::TextUpdated: {
+            const auto* update = static_cast<QAccessibleTextUpdateEvent*>(event);
+            text = update->textRemoved() + update->textInserted();
+            break;
+        }
+        case QAccessible::ValueChanged:
+            text = static_cast<QAccessibleValueChangeEvent*>(event)->value().toString();
+            break;
+        default:
+            break;
+    }
+    announced.append({event->type(), event->object(), text});
+}
+
+class UrlRecorder : public QObject {
+    Q_OBJECT
+public:
+    QList<QUrl> opened;
+public slots:
+    void open(const QUrl& url) { opened.append(url); }
+};
+
+}  // namespace
+
+class AccessibilityTest : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<TForm1> form;
+    QAccessible::UpdateHandler filter = nullptr;  // the program's, in front of Record
+
+    QWidget* Control(const QString& name) {
+        auto* control = form->findChild<QWidget*>(name);
+        if (!control) qFatal("no control %s", qPrintable(name));
+        return control;
+    }
+    static QAccessibleInterface* Of(QObject* object) { return QAccessible::queryAccessibleInterface(object); }
+
+    // Every interface under root, depth first.
+    static void Walk(QAccessibleInterface* root, QList<QAccessibleInterface*>& all) {
+        all.append(root);
+        for (int i = 0; i < root->childCount(); ++i) Walk(root->child(i), all);
+    }
+
+private slots:
+    void initTestCase() {
+        // The recorder stands behind the program's own filter, as the platform's bridge does.
+        QAccessible::installUpdateHandler(Record);
+        Accessibility::Install();
+        filter = QAccessible::installUpdateHandler(nullptr);
+        QAccessible::installUpdateHandler(filter);
+        QVERIFY(filter && filter != Record);
+    }
+    void init() {
+        form = StartUp(*static_cast<TApplication*>(qApp));
+        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+        announced.clear();
+    }
+    void cleanup() { form.reset(); }
+
+    void rolesAndNames_data() {
+        QTest::addColumn<QString>("control");
+        QTest::addColumn<int>("role");
+        QTest::addColumn<QString>("name");
+        // clang-format off
+        QTest::newRow("content box") << "Memo1"   << int(QAccessible::EditableText) << "内容";
+        QTest::newRow("key caption") << "Label1"  << int(QAccessible::StaticText)   << "密钥";
+        QTest::newRow("key box")     << "Edit1"   << int(QAccessible::EditableText) << "密钥";
+        QTest::newRow("encrypt")     << "Button1" << int(QAccessible::Button)       << "加密";
+        QTest::newRow("decrypt")     << "Button2" << int(QAccessible::Button)       << "解密";
+        QTest::newRow("result box")  << "Memo2"   << int(QAccessible::EditableText) << "结果";
+        QTest::newRow("exit")        << "Button3" << int(QAccessible::Button)       << "退出";
+        QTest::newRow("update")      << "Button4" << int(QAccessible::Button)       << "更新";
+        QTest::newRow("advertising") << "Label9"  << int(QAccessible::Link)         << "Zentovi算命网 八字 命理 解梦 周易 风水 占卜";
+        // clang-format on
+    }
+    void rolesAndNames() {
+        QFETCH(QString, control);
+        QFETCH(int, role);
+        QFETCH(QString, name);
+        QAccessibleInterface* iface = Of(Control(control));
+        QVERIFY(iface);
+        QCOMPARE(int(iface->role()), role);
+        QCOMPARE(iface->text(QAccessible::Name), name);
+    }
+
+    void keyCaptionLabelsTheKeyBox() {
+        QAccessibleInterface* caption = Of(Control("Label1"));
+        QAccessibleInterface* keyBox = Of(Control("Edit1"));
+        const auto labelled = caption->relations(QAccessible::Labelled);
+        QCOMPARE(labelled.size(), 1);
+        QCOMPARE(labelled[0].first->object(), Control("Edit1"));
+        const auto labels = keyBox->relations(QAccessible::Label);
+        QVERIFY(!labels.isEmpty());
+        QCOMPARE(labels[0].first->object(), Control("Label1"));
+        QVERIFY(keyBox->state().passwordEdit);
+    }
+
+    void windowAndTitleBarButtonsAreNamed() {
+        SkinFrame* frame = SkinFrame::Of(form.get());
+        QVERIFY(frame);
+        QCOMPARE(Of(frame)->role(), QAccessible::Window);
+        QCOMPARE(Of(frame)->text(QAccessible::Name), QStringLiteral("Quorvel字符串加密解密器v1.0 2013119"));
+        SkinTitleBar* bar = frame->titleBar();
+        const std::pair<SkinCaptionButton*, QString> buttons[] = {{bar->minimizeButton(), "最小化"},
+                                                                  {bar->maximizeButton(), "最大化"},
+                                                                  {bar->closeButton(), "关闭"}};
+        for (const auto& [button, name] : buttons) {
+            QCOMPARE(Of(button)->role(), QAccessible::Button);
+            QCOMPARE(Of(button)->text(QAccessible::Name), name);
+        }
+    }
+
+    // A link a screen reader can press, which opens the advertised site as a click does; the
+    // keyboard's focus order still passes it by.
+    void advertisingLabelIsALinkWithAnAction() {
+        UrlRecorder recorder;
+        QDesktopServices::setUrlHandler(QStringLiteral("http"), &recorder, "open");
+        QDesktopServices::setUrlHandler(QStringLiteral("https"), &recorder, "open");
+        QAccessibleInterface* link = Of(Control("Label9"));
+        QVERIFY(link->state().linked);
+        QVERIFY(!link->state().focusable);
+        QCOMPARE(link->actionInterface()->actionNames(),
+                 QStringList{QAccessibleActionInterface::pressAction()});
+        link->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        QDesktopServices::unsetUrlHandler(QStringLiteral("http"));
+        QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
+        QCOMPARE(recorder.opened.size(), 1);
+        QCOMPARE(Control("Label9")->focusPolicy(), Qt::NoFocus);
+        // The caption is a plain caption, with no action of its own.
+        QVERIFY(!Of(Control("Label1"))->state().linked);
+    }
+
+    void versionBoxIsOutOfTheTree() {
+        QList<QAccessibleInterface*> all;
+        Walk(Of(SkinFrame::Of(form.get())), all);
+        QVERIFY(all.size() > 10);
+        for (QAccessibleInterface* iface : all) {
+            QVERIFY(iface->object() != Control("Edit_SoftVer"));
+            QVERIFY(!iface->text(QAccessible::Name).contains(QStringLiteral("2013119")) ||
+                    iface->role() == QAccessible::Window);
+        }
+        // Every other control is there.
+        for (const char* name :
+             {"Memo1", "Label1", "Edit1", "Button1", "Button2", "Memo2", "Button3", "Button4", "Label9"})
+            QVERIFY2(std::any_of(all.begin(), all.end(),
+                                 [&](QAccessibleInterface* i) { return i->object() == Control(name); }),
+                     name);
+    }
+
+    // Every event that tells of the key box's text carries the mask character, one per character
+    // of the text, never the text; the box tells nothing of its text when asked either.
+    void keyBoxNeverGivesItsTextAway() {
+        auto* keyBox = static_cast<QLineEdit*>(Control("Edit1"));
+        keyBox->setText(Key);
+        const QChar mask(keyBox->style()->styleHint(QStyle::SH_LineEdit_PasswordCharacter, nullptr, keyBox));
+        QAccessibleTextInsertEvent typed(keyBox, 3, QStringLiteral("s"));
+        QAccessibleTextRemoveEvent deleted(keyBox, 0, QStringLiteral("TOP"));
+        QAccessibleTextUpdateEvent replaced(keyBox, 0, Key, QStringLiteral("Zq"));
+        QAccessibleValueChangeEvent value(keyBox, Key);
+        for (QAccessibleEvent* event :
+             std::initializer_list<QAccessibleEvent*>{&typed, &deleted, &replaced, &value})
+            filter(event);
+        const QList<QString> expected = {QString(1, mask), QString(3, mask), QString(Key.size() + 2, mask),
+                                         QString(Key.size(), mask)};
+        QCOMPARE(announced.size(), expected.size());
+        for (int i = 0; i < expected.size(); ++i) {
+            QCOMPARE(announced[i].object, keyBox);
+            QCOMPARE(announced[i].text, expected[i]);
+        }
+        QCOMPARE(announced[0].type, QAccessible::TextInserted);
+        QCOMPARE(announced[2].type, QAccessible::TextUpdated);
+
+        // Other boxes' text goes as it is.
+        announced.clear();
+        QAccessibleTextInsertEvent content(Control("Edit_SoftVer"), 0, QStringLiteral("v1"));
+        filter(&content);
+        QCOMPARE(announced.size(), 1);
+        QCOMPARE(announced[0].text, QStringLiteral("v1"));
+
+        QAccessibleInterface* iface = Of(keyBox);
+        QAccessibleTextInterface* text = iface->textInterface();
+        QVERIFY(text);
+        int start = 0, end = 0;
+        for (const QString& told : {text->text(0, Key.size()), iface->text(QAccessible::Value),
+                                    iface->text(QAccessible::Name), iface->text(QAccessible::Description),
+                                    text->textAtOffset(2, QAccessible::LineBoundary, &start, &end)}) {
+            for (const QChar c : Key) QVERIFY2(!told.contains(c), qPrintable(told));
+        }
+    }
+};
+
+int main(int argc, char** argv) {
+    TApplication application(argc, argv);
+    AccessibilityTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "accessibility_test.moc"
