@@ -1,6 +1,9 @@
 #include "Arguments.h"
 
+#include <algorithm>
+
 #include "Errors.h"
+#include "Iconv.h"
 #include "codepage/CodePageTable.h"
 
 namespace QuorvelCli {
@@ -21,6 +24,7 @@ constexpr CommandName Commands[] = {
 
 void SetOnce(std::optional<std::string>& slot, std::string value, std::string_view option) {
     if (slot) throw UsageError("option " + std::string(option) + " is given twice");
+    if (value.empty()) throw UsageError("option " + std::string(option) + " is given an empty name");
     slot = std::move(value);
 }
 
@@ -37,37 +41,27 @@ unsigned ParseJobs(const std::string& value) {
     return jobs;
 }
 
-// Every option: its names, whether it takes a value, and what it does.
+// Every option, in the order --help lists them: its names, the name of its value (none when it
+// takes none), what --help says of it, and what it does.
 constexpr OptionRow OptionTable[] = {
-    {"--help", "-h", false, [](ParseState& state, std::string_view, std::string) { state.helpAsked = true; }},
-    {"--version", "", false,
-     [](ParseState& state, std::string_view, std::string) { state.versionAsked = true; }},
-    {"--output", "-o", true,
+    {"--output", "-o", "FILE",
+     "write FILE (\"-\": standard output); a regular file is replaced only once the whole result is "
+     "ready, a device or FIFO is written then",
      [](ParseState& state, std::string_view option, std::string value) {
          SetOnce(state.options.outputPath, std::move(value), option);
      }},
-    {"--key-file", "", true,
+    {"--key-file", "", "FILE", "the key is FILE's bytes, less one trailing line break",
      [](ParseState& state, std::string_view option, std::string value) {
          SetOnce(state.options.keyFile, std::move(value), option);
      }},
-    {"--key-env", "", true,
+    {"--key-env", "", "NAME", "the key is the value of environment variable NAME",
      [](ParseState& state, std::string_view option, std::string value) {
          SetOnce(state.options.keyVariable, std::move(value), option);
      }},
-    {"--empty-key", "", false,
+    {"--empty-key", "", "", "allow an empty key",
      [](ParseState& state, std::string_view, std::string) { state.options.emptyKeyAllowed = true; }},
-    {"--bytes", "", false,
-     [](ParseState& state, std::string_view, std::string) { state.options.bytes = true; }},
-    {"--lossy", "", false,
-     [](ParseState& state, std::string_view, std::string) { state.options.lossy = true; }},
-    {"--progress", "", false,
-     [](ParseState& state, std::string_view, std::string) { state.options.progress = true; }},
-    {"--jobs", "-j", true,
-     [](ParseState& state, std::string_view option, std::string value) {
-         if (state.options.jobs != 0) throw UsageError("option " + std::string(option) + " is given twice");
-         state.options.jobs = ParseJobs(value);
-     }},
-    {"--code-page", "", true,
+    {"--code-page", "", "NAME",
+     "the ANSI code page of the text: a number (936, 1252, 65001) or a name (GBK, windows-1252, UTF-8, ...)",
      [](ParseState& state, std::string_view, std::string value) {
          Options& options = state.options;
          if (options.codePage) throw UsageError("option --code-page is given twice");
@@ -75,10 +69,35 @@ constexpr OptionRow OptionTable[] = {
          options.codePage = CodePage::ByName(options.codePageName);
          if (!options.codePage) throw UsageError("unknown code page '" + options.codePageName + "'");
      }},
+    {"--encoding", "", "NAME",
+     "the encoding of the text that encrypt reads and decrypt writes, in place of the terminal's (GBK, "
+     "BIG5, SHIFT_JIS, UTF-16LE, ...: see iconv -l); the code page decides the bytes that the cipher sees",
+     [](ParseState& state, std::string_view option, std::string value) {
+         SetOnce(state.options.encoding, std::move(value), option);
+         if (!Iconv::Knows(*state.options.encoding))
+             throw UsageError("unknown encoding '" + *state.options.encoding + "' (iconv -l lists them)");
+     }},
+    {"--bytes", "", "", "take and give the bytes as they are: no code page, no line-break conversion",
+     [](ParseState& state, std::string_view, std::string) { state.options.bytes = true; }},
+    {"--lossy", "", "",
+     "give what would otherwise be refused (see below): exactly the window's bytes (encrypt) or text "
+     "(decrypt, with a warning)",
+     [](ParseState& state, std::string_view, std::string) { state.options.lossy = true; }},
+    {"--progress", "", "", "show progress on standard error",
+     [](ParseState& state, std::string_view, std::string) { state.options.progress = true; }},
+    {"--jobs", "-j", "N", "encipher with N threads at once, 1 to 1024 (default: one per processor core)",
+     [](ParseState& state, std::string_view option, std::string value) {
+         if (state.options.jobs != 0) throw UsageError("option " + std::string(option) + " is given twice");
+         state.options.jobs = ParseJobs(value);
+     }},
+    {"--help", "-h", "", "show this help and exit",
+     [](ParseState& state, std::string_view, std::string) { state.helpAsked = true; }},
+    {"--version", "", "", "show the version and exit",
+     [](ParseState& state, std::string_view, std::string) { state.versionAsked = true; }},
 };
 
 const OptionRow& FindOption(std::string_view option) {
-    for (const OptionRow& row : OptionTable)
+    for (const OptionRow& row : AllOptions())
         if (option == row.name || (!row.letter.empty() && option == row.letter)) return row;
     throw UsageError("unknown option " + std::string(option));
 }
@@ -103,11 +122,11 @@ void Check(const Options& options) {
     if (options.keyFile && options.keyVariable)
         throw UsageError("--key-file and --key-env exclude each other");
     if (options.bytes && options.codePage) throw UsageError("--bytes and --code-page exclude each other");
-    if (options.lossy && options.command != Command::Encrypt) throw UsageError("--lossy is for encrypt only");
+    if (options.bytes && options.encoding) throw UsageError("--bytes and --encoding exclude each other");
     if (options.command == Command::ShowCodePage) {
         if (options.inputPath || options.outputPath || options.keyFile || options.keyVariable ||
-            options.emptyKeyAllowed || options.bytes || options.lossy)
-            throw UsageError("code-page takes no file, output, key or --bytes");
+            options.emptyKeyAllowed || options.bytes || options.lossy || options.encoding)
+            throw UsageError("code-page takes no file, output, key, --encoding or --bytes");
     }
 }
 
@@ -116,6 +135,33 @@ void Check(const Options& options) {
 std::span<const OptionRow> AllOptions() { return OptionTable; }
 
 std::span<const CommandName> AllCommands() { return Commands; }
+
+// "  -o, --output FILE     write FILE ...": the names in the first 24 columns (the help starts on
+// a line of its own when they are longer), the help wrapped at word breaks before column 80.
+std::string OptionsHelp() {
+    constexpr std::size_t HelpColumn = 24, Width = 80;
+    std::string text;
+    for (const OptionRow& row : AllOptions()) {
+        std::string line(row.letter.empty() ? "      " : "  ");
+        if (!row.letter.empty()) line.append(row.letter).append(", ");
+        line += row.name;
+        if (!row.value.empty()) line.append(" ").append(row.value);
+        if (line.size() + 2 > HelpColumn) {
+            text += line + "\n";
+            line.clear();
+        }
+        for (std::string_view words = row.help; !words.empty();) {
+            line.resize(HelpColumn, ' ');
+            std::size_t cut = words.size();
+            if (HelpColumn + cut >= Width) cut = std::min(words.rfind(' ', Width - 1 - HelpColumn), cut);
+            line += words.substr(0, cut);
+            text += line + "\n";
+            line.clear();
+            words.remove_prefix(std::min(words.size(), cut + 1));
+        }
+    }
+    return text;
+}
 
 // An option's value is the rest of the argument after "=" (or, for -o, after the letter) or else
 // the next argument.
@@ -147,7 +193,7 @@ Options ParseArguments(std::span<const std::string_view> arguments) {
         }
         const OptionRow& row = FindOption(option);
         std::string value;
-        if (row.takesValue) {
+        if (row.TakesValue()) {
             if (!attached && next == arguments.size())
                 throw UsageError("option " + std::string(option) + " needs a value");
             value = std::string(attached ? *attached : arguments[next++]);

@@ -17,10 +17,11 @@ struct Options {
     std::optional<std::string> keyFile;
     std::optional<std::string> keyVariable;
     bool emptyKeyAllowed = false;
-    std::optional<unsigned> codePage;  // from --code-page; none: the one in force
-    std::string codePageName;          // as given to --code-page
-    bool bytes = false;                // no conversions at all
-    bool lossy = false;                // encrypt what the lossless rule would refuse
+    std::optional<unsigned> codePage;     // from --code-page; none: the one in force
+    std::string codePageName;             // as given to --code-page
+    std::optional<std::string> encoding;  // from --encoding; none: the terminal's
+    bool bytes = false;                   // no conversions at all
+    bool lossy = false;                   // give what the lossless rule would refuse, with a warning
     bool progress = false;
     unsigned jobs = 0;  // threads that encipher: --jobs; 0: one per core
 };
@@ -31,12 +32,19 @@ struct ParseState;
 struct OptionRow {
     std::string_view name;    // "--output"
     std::string_view letter;  // "-o", or empty when it has no one-letter form
-    bool takesValue;
+    std::string_view value;   // the name of its value ("FILE"), empty when it takes none
+    std::string_view help;    // what --help says of it, one paragraph
     void (*apply)(ParseState& state, std::string_view option, std::string value);
+
+    bool TakesValue() const { return !value.empty(); }
 };
 
-// Every option: the one list that parsing and the shell completions read.
+// Every option, in the order --help lists them: the one list that parsing, --help, the man page's
+// check and the shell completions read.
 std::span<const OptionRow> AllOptions();
+
+// The options part of --help: one entry per option, its help wrapped to the terminal's 80 columns.
+std::string OptionsHelp();
 
 // A command as typed, and which it is.
 struct CommandName {

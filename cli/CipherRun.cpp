@@ -1,5 +1,6 @@
 #include "CipherRun.h"
 
+#include <array>
 #include <cstring>
 #include <span>
 #include <stdexcept>
@@ -31,20 +32,19 @@ void CipherRun::AppendHex(std::string_view ansi, std::string& hex) const {
         hex);
 }
 
-bool CipherRun::AppendDeciphered(std::string_view digits, std::string& ansi) const {
-    const auto decipher = [this](std::span<Unit_Quorvel::Block> blocks) {
+void CipherRun::AppendDeciphered(std::string_view digits, std::string& ansi) const {
+    std::array<Unit_Quorvel::Block, HexBlocks::ChunkBlocks> chunk;
+    while (!digits.empty()) {
+        const std::string_view piece = digits.substr(0, HexBlocks::ChunkBlocks * HexBlocks::BlockDigits);
+        const std::span<Unit_Quorvel::Block> blocks(chunk.data(),
+                                                    HexBlocks::BlocksFor((piece.size() + 1) / 2));
+        if (HexBlocks::ReadHex(piece, blocks) != HexBlocks::AllDigits)
+            throw std::invalid_argument("CipherRun: hex digits were not checked");
         auto* bytes = reinterpret_cast<std::uint8_t*>(blocks.data());
         schedule_.Run(bytes, bytes, blocks.size());
-    };
-    switch (HexBlocks::AppendDeciphered(digits, decipher, ansi)) {
-        case HexBlocks::Deciphered::Whole:
-            return true;
-        case HexBlocks::Deciphered::CutAtZero:
-            return false;
-        case HexBlocks::Deciphered::BadDigit:
-            break;
+        ansi.append(reinterpret_cast<const char*>(bytes), blocks.size_bytes());
+        digits.remove_prefix(piece.size());
     }
-    throw std::invalid_argument("CipherRun: hex digits were not checked");
 }
 
 }  // namespace QuorvelCli

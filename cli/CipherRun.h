@@ -2,8 +2,7 @@
 // the input goes through the bulk engine (cipher/BulkDes.h) in whole spans of blocks (ECB, last
 // block zero-filled), read and written by the cipher's own hex layer (cipher/HexBlocks.h), so the
 // hex is the window's. The appends throw std::bad_alloc where allocation fails, and never come
-// back empty, so running out of memory stays apart from a deciphered zero byte. The subkeys are
-// wiped when the run ends.
+// back empty. The subkeys are wiped when the run ends.
 //
 // A CipherRun may serve several threads at once: its functions change nothing in it.
 #pragma once
@@ -27,10 +26,10 @@ public:
     void AppendHex(std::string_view ansi, std::string& hex) const;
 
     // Appends the deciphered bytes of hex digits of either case, read in pairs, an odd last digit
-    // a byte of its own value, a short last block zero-filled; stops before the first zero byte.
-    // False once that zero byte is reached: what follows is cut. The digits are checked beforehand
-    // (HexReader); a byte that is not a digit throws std::invalid_argument.
-    bool AppendDeciphered(std::string_view digits, std::string& ansi) const;
+    // a byte of its own value, a short last block zero-filled. Zero bytes included: cutting the
+    // text at the first one is the caller's. The digits are checked beforehand (HexReader); a byte
+    // that is not a digit throws std::invalid_argument.
+    void AppendDeciphered(std::string_view digits, std::string& ansi) const;
 
 private:
     BulkDes::Schedule schedule_;

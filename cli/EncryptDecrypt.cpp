@@ -1,5 +1,6 @@
 #include "EncryptDecrypt.h"
 
+#include <algorithm>
 #include <atomic>
 #include <vector>
 
@@ -42,6 +43,30 @@ std::size_t WholeBlocks(std::size_t size, std::size_t blockSize) { return size /
 
 unsigned JobsOrAllCores(unsigned jobs) { return jobs != 0 ? jobs : AvailableCores(); }
 
+// The window cuts the deciphered bytes before their first zero byte. This keeps what comes before
+// it, and looks on past it for a byte that isn't zero.
+class ZeroCut {
+public:
+    // The part of `bytes` (what follows the bytes given before) that comes before the first zero.
+    // The bytes of a block that the hex only partly gives (`whole` false) are noise, warned of as
+    // such: they are cut, never taken for a sign of a wrong key.
+    std::string_view Take(std::string_view bytes, bool whole) {
+        const std::size_t zero = zeroSeen_ ? 0 : bytes.find('\0');
+        if (!zeroSeen_) before_ += std::min(zero, bytes.size());
+        zeroSeen_ = zeroSeen_ || zero != bytes.npos;
+        if (zeroSeen_ && whole)
+            moreAfterZero_ = moreAfterZero_ || bytes.find_first_not_of('\0', zero) != bytes.npos;
+        return bytes.substr(0, zero);
+    }
+    bool MoreAfterZero() const { return moreAfterZero_; }  // once true, nothing more need be deciphered
+    std::uint64_t Before() const { return before_; }       // bytes before the first zero
+
+private:
+    bool zeroSeen_ = false;
+    bool moreAfterZero_ = false;
+    std::uint64_t before_ = 0;
+};
+
 }  // namespace
 
 void Encrypt(Input& input, Conversion& toAnsi, std::string_view key, bool refuseZeroBytes, unsigned jobs,
@@ -73,6 +98,7 @@ void Encrypt(Input& input, Conversion& toAnsi, std::string_view key, bool refuse
     } catch (const LossyText& lossy) {
         throw Failure(input.Name() + ": " + lossy.what());
     }
+    for (const std::string& warning : toAnsi.Warnings()) Warn(input.Name() + ": " + warning);
     if (offset == 0) {  // the empty text is one block
         piece->in.assign(BlockSize, '\0');
         work.Submit();
@@ -81,47 +107,64 @@ void Encrypt(Input& input, Conversion& toAnsi, std::string_view key, bool refuse
     output.Write("\n");
 }
 
-void Decrypt(Input& input, Conversion& fromAnsi, std::string_view key, unsigned jobs, Output& output,
-             Progress& progress) {
+void Decrypt(Input& input, Conversion& fromAnsi, std::string_view key, bool lossy, unsigned jobs,
+             Output& output, Progress& progress) {
     const CipherRun cipher(key, Unit_Quorvel::ForDecryption);
-    // The first zero byte is behind: what follows is checked, no longer deciphered. Set where the
-    // pieces are handed on, read here.
-    std::atomic<bool> cut = false;
+    HexReader reader;
     std::string text;
+    ZeroCut cut;  // used where the pieces are handed on, and here once they all are
+    // A zero byte with more behind it has been met: nothing more need be deciphered. Set where the
+    // pieces are handed on, read here.
+    std::atomic<bool> enough = false;
     OrderedWork work(
-        JobsOrAllCores(jobs),
-        [&cipher](WorkPiece& piece) { piece.cut = !cipher.AppendDeciphered(piece.in, piece.out); },
+        JobsOrAllCores(jobs), [&cipher](WorkPiece& piece) { cipher.AppendDeciphered(piece.in, piece.out); },
         [&](WorkPiece& piece) {
-            if (cut) return;
-            fromAnsi.Add(piece.out, text);
+            if (cut.MoreAfterZero()) return;
+            fromAnsi.Add(cut.Take(piece.out, piece.in.size() % BlockDigits == 0), text);
             output.Write(text);
             text.clear();
-            cut = piece.cut;
+            enough = cut.MoreAfterZero();
         });
-    HexReader reader;
-    WorkPiece* piece = &work.Next();
-    ForEachPiece(input, progress, [&](std::string_view bytes) {
-        if (!reader.Feed(bytes, piece->in))
-            throw Failure(input.Name() + ": not a hex digit: " + Describe(*reader.Bad()));
-        if (piece->in.size() < 2 * WorkSize) return;
-        const std::string rest = piece->in.substr(WholeBlocks(piece->in.size(), BlockDigits));
-        piece->in.resize(piece->in.size() - rest.size());
-        if (!cut) {
-            work.Submit();
-            piece = &work.Next();
-        }
-        piece->in = rest;
-    });
-    if (reader.DigitCount() == 0) throw Failure(input.Name() + ": no hex digits");
-    if (!cut && !piece->in.empty()) work.Submit();  // the last block, zero-filled
-    work.Finish();
-    fromAnsi.Finish(text);
+    try {
+        WorkPiece* piece = &work.Next();
+        ForEachPiece(input, progress, [&](std::string_view bytes) {
+            if (!reader.Feed(bytes, piece->in))
+                throw Failure(input.Name() + ": not a hex digit: " + Describe(*reader.Bad()));
+            if (piece->in.size() < 2 * WorkSize) return;
+            const std::string rest = piece->in.substr(WholeBlocks(piece->in.size(), BlockDigits));
+            piece->in.resize(piece->in.size() - rest.size());
+            if (!enough) {
+                work.Submit();
+                piece = &work.Next();
+            }
+            piece->in = rest;
+        });
+        if (reader.DigitCount() == 0) throw Failure(input.Name() + ": no hex digits");
+        if (!enough && !piece->in.empty()) work.Submit();  // the last block, zero-filled
+        work.Finish();
+        fromAnsi.Finish(text);
+    } catch (const LossyText& unwritable) {
+        throw Failure(input.Name() + ": " + unwritable.what());
+    }
+
+    // Text that encrypt made holds no zero byte before its fill: more bytes after one mean a wrong
+    // key, or hex that isn't the ciphertext of a text.
+    if (cut.MoreAfterZero()) {
+        const std::string wrongKey =
+            "the text ends at a zero byte after " + std::to_string(cut.Before()) + " of " +
+            std::to_string((reader.DigitCount() + BlockDigits - 1) / BlockDigits * BlockSize) +
+            " bytes \u2014 wrong key?";
+        if (!lossy) throw Failure(input.Name() + ": " + wrongKey + " (--lossy writes the text before it)");
+        Warn(input.Name() + ": " + wrongKey);
+    }
     output.Write(text);
 
-    if (reader.DigitCount() % BlockDigits != 0)
-        Warn(input.Name() + ": " + std::to_string(reader.DigitCount()) +
-             " digits: not whole 8-byte blocks \u2014 was it cut?");
-    if (const std::string warning = fromAnsi.Warning(); !warning.empty()) Warn(input.Name() + ": " + warning);
+    if (reader.SkippedByteOrderMark())
+        Note(input.Name() + ": skipped the UTF-8 byte-order mark at its start");
+    if (const std::uint64_t count = reader.DigitCount(); count % BlockDigits != 0)
+        Warn(input.Name() + ": " + std::to_string(count) + (count == 1 ? " digit" : " digits") +
+             ": not whole 8-byte blocks \u2014 was it cut?");
+    for (const std::string& warning : fromAnsi.Warnings()) Warn(input.Name() + ": " + warning);
 }
 
 }  // namespace QuorvelCli

@@ -2,6 +2,7 @@
 // EncryptToHex and DecryptFromHex give for the whole text at once: ECB makes 8-byte blocks
 // independent, so each piece is cut at a block boundary. The cipher is driven block by block
 // (CipherRun), so running out of memory throws std::bad_alloc and never passes for a zero byte.
+// The pieces are enciphered by `jobs` threads at once (0: one per core), and written in order.
 #pragma once
 
 #include <string_view>
@@ -19,10 +20,13 @@ namespace QuorvelCli {
 void Encrypt(Input& input, Conversion& toAnsi, std::string_view key, bool refuseZeroBytes, unsigned jobs,
              Output& output, Progress& progress);
 
-// Throws Failure for hex text that can't be read. Warns on standard error, and goes on, when the
-// digits are not whole 8-byte blocks (a hex text cut short?) and when the deciphered bytes are
+// Gives the text up to the first deciphered zero byte. Throws Failure for hex text that can't be
+// read, for a text that the output's encoding can't hold (see AnsiToText), and, unless `lossy`, for
+// a zero byte followed by bytes that aren't zero (a wrong key, as a rule: text never holds a zero
+// byte before its fill); with `lossy` that is a warning. Warns on standard error, and goes on, when
+// the digits are not whole 8-byte blocks (a hex text cut short?) and when the deciphered bytes are
 // not valid text in the code page.
-void Decrypt(Input& input, Conversion& fromAnsi, std::string_view key, unsigned jobs, Output& output,
-             Progress& progress);
+void Decrypt(Input& input, Conversion& fromAnsi, std::string_view key, bool lossy, unsigned jobs,
+             Output& output, Progress& progress);
 
 }  // namespace QuorvelCli

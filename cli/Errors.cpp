@@ -10,4 +10,6 @@ void ThrowSystemError(const std::string& what) { throw Failure(what + ": " + std
 
 void Warn(const std::string& message) { std::fprintf(stderr, "quorvel-cli: warning: %s\n", message.c_str()); }
 
+void Note(const std::string& message) { std::fprintf(stderr, "quorvel-cli: note: %s\n", message.c_str()); }
+
 }  // namespace QuorvelCli

@@ -27,5 +27,7 @@ public:
 
 // "quorvel-cli: warning: <message>" on standard error; the run goes on.
 void Warn(const std::string& message);
+// "quorvel-cli: note: <message>": something done that the user may not expect, and no fault.
+void Note(const std::string& message);
 
 }  // namespace QuorvelCli

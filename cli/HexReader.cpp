@@ -74,6 +74,11 @@ std::string Describe(const BadCharacter& bad) {
 
 bool HexReader::Feed(std::string_view piece, std::string& digits) {
     if (bad_) return false;
+    if (offset_ == 0 && piece.starts_with("\xEF\xBB\xBF")) {  // an editor's UTF-8 byte-order mark
+        skippedByteOrderMark_ = true;
+        offset_ = lineStart_ = 3;
+        piece.remove_prefix(3);
+    }
     const Survey survey = SurveyOf(piece);
     const std::string_view good = survey.bad ? piece.substr(0, FirstBad(piece)) : piece;
 

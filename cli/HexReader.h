@@ -1,6 +1,7 @@
 // Reads hex text as the window does (pairs of digits in either case; an odd last digit is a byte of
 // its own value), except that blanks and line breaks are skipped anywhere, since files and pipes
-// end in line breaks. It only checks and gathers the digits: the cipher's hex layer
+// end in line breaks, and a UTF-8 byte-order mark that starts the first piece is skipped (editors
+// write one). It only checks and gathers the digits: the cipher's hex layer
 // (cipher/HexBlocks.h), which also serves the window's DecryptFromHex, reads them into bytes, so a
 // digit is a digit here exactly when it is one there.
 //
@@ -33,6 +34,7 @@ public:
 
     const std::optional<BadCharacter>& Bad() const { return bad_; }
     std::uint64_t DigitCount() const { return digitCount_; }
+    bool SkippedByteOrderMark() const { return skippedByteOrderMark_; }
 
 private:
     std::uint64_t offset_ = 0;
@@ -40,6 +42,7 @@ private:
     std::uint64_t lineStart_ = 0;  // offset of the current line's first byte
     std::uint64_t digitCount_ = 0;
     std::optional<BadCharacter> bad_;
+    bool skippedByteOrderMark_ = false;
 };
 
 }  // namespace QuorvelCli

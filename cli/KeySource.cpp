@@ -13,8 +13,14 @@
 namespace QuorvelCli {
 namespace {
 
-// Far beyond any real key; keeps the buffer fixed (see Secret).
+// Far beyond any real key; keeps the buffer fixed (see Secret). A key file may hold two bytes
+// more, the line break that ends it.
 constexpr std::size_t MaxKeySize = 1 << 20;
+constexpr std::size_t MaxKeyBytes = MaxKeySize + 2;
+
+[[noreturn]] void RefuseLongKey(const std::string& what) {
+    throw Failure(what + ": the key is longer than 1 MiB");
+}
 
 class FileDescriptor {
 public:
@@ -46,7 +52,7 @@ void ReadInto(Secret& key, int fd, bool oneLine, const std::string& what) {
                 key.Append(piece[i]);
             } else {
                 explicit_bzero(piece, sizeof piece);
-                throw Failure(what + ": the key is longer than 1 MiB");
+                RefuseLongKey(what);
             }
         }
     }
@@ -96,7 +102,7 @@ Secret FromSource(const Options& options, bool standardInputIsTerminal) {
     if (options.keyFile) return ReadKeyFile(*options.keyFile);
     if (options.keyVariable) return FromVariable(*options.keyVariable);
     if (standardInputIsTerminal) return FromTerminal(options.command == Command::Encrypt);
-    throw UsageError("no key: give --key-file or --key-env when standard input is not a terminal");
+    throw Failure("no key: give --key-file or --key-env when standard input is not a terminal");
 }
 
 }  // namespace
@@ -104,9 +110,10 @@ Secret FromSource(const Options& options, bool standardInputIsTerminal) {
 Secret ReadKeyFile(const std::string& path) {
     const FileDescriptor file(open(path.c_str(), O_RDONLY | O_CLOEXEC));
     if (file.Get() < 0) ThrowSystemError(path);
-    Secret key(MaxKeySize);
+    Secret key(MaxKeyBytes);
     ReadInto(key, file.Get(), false, path);
     key.DropBack(key.Size() - KeyFromFileBytes(key.View()).size());
+    if (key.Size() > MaxKeySize) RefuseLongKey(path);
     return key;
 }
 
@@ -119,7 +126,7 @@ std::string_view KeyFromFileBytes(std::string_view fileBytes) {
 Secret ReadKey(const Options& options, bool standardInputIsTerminal) {
     Secret key = FromSource(options, standardInputIsTerminal);
     if (key.Size() == 0 && !options.emptyKeyAllowed)
-        throw UsageError("the key is empty; give --empty-key to use an empty key");
+        throw Failure("the key is empty; give --empty-key to use an empty key");
     return key;
 }
 

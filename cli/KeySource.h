@@ -9,8 +9,9 @@
 
 namespace QuorvelCli {
 
-// The key's bytes as the user gave them, before any conversion. Throws UsageError when no source
-// can be used or the key is empty without --empty-key, Failure when the source can't be read.
+// The key's bytes as the user gave them, before any conversion. Throws Failure when no source can
+// be used or read, when the key is longer than 1 MiB (its one line break aside) and when it is
+// empty without --empty-key.
 Secret ReadKey(const Options& options, bool standardInputIsTerminal);
 
 // The bytes of a key file: all of it but ONE trailing line break ("\n" or "\r\n").

@@ -34,12 +34,6 @@ std::size_t Characters(std::u16string_view text) {
         std::count_if(text.begin(), text.end(), [](char16_t unit) { return !IsLowSurrogate(unit); }));
 }
 
-char32_t CharacterAt(std::u16string_view text, std::size_t at) {
-    if (IsHighSurrogate(text[at]) && at + 1 < text.size() && IsLowSurrogate(text[at + 1]))
-        return CharacterOfPair(text[at], text[at + 1]);
-    return text[at];
-}
-
 bool Holds(unsigned codePage, std::u16string_view character) {
     return CodePage::FromAnsi(CodePage::ToAnsi(character, codePage), codePage) == character;
 }
@@ -62,6 +56,18 @@ std::string PagesThatHold(char32_t character) {
 }
 
 }  // namespace
+
+char32_t CharacterAt(std::u16string_view text, std::size_t at) {
+    if (IsHighSurrogate(text[at]) && at + 1 < text.size() && IsLowSurrogate(text[at + 1]))
+        return CharacterOfPair(text[at], text[at + 1]);
+    return text[at];
+}
+
+std::string CodePointName(char32_t character) {
+    char code[16];
+    std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(character));
+    return code;
+}
 
 void LosslessText::Check(std::u16string_view text, std::string_view ansi) {
     const std::u16string back = CodePage::FromAnsi(ansi, codePage_);
@@ -93,18 +99,20 @@ void LosslessText::Advance(std::basic_string_view<Unit> text) {
     }
 }
 
+std::string LosslessText::NextPosition() const {
+    return "line " + std::to_string(line_) + ", column " + std::to_string(column_ + 1);
+}
+
 void LosslessText::Refuse(char32_t character) const {
-    const std::string where =
-        "line " + std::to_string(line_) + ", column " + std::to_string(column_ + 1) + ": ";
+    const std::string where = NextPosition() + ": ";
     if (character == 0)
         throw LossyText(where +
                         "a NUL character (U+0000); decryption would cut the text there "
                         "(--lossy encrypts it all the same)");
-    char code[16];
-    std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(character));
-    throw LossyText(where + code + " can't be written in code page " + std::to_string(codePage_) +
-                    " so that it reads back the same; use --code-page 65001" + PagesThatHold(character) +
-                    ", or --lossy for the window's bytes");
+    throw LossyText(where + CodePointName(character) + " can't be written in code page " +
+                        std::to_string(codePage_) + " so that it reads back the same; use --code-page 65001" +
+                        PagesThatHold(character) + ", or --lossy for the window's bytes",
+                    character);
 }
 
 void CheckKey(std::u16string_view key, std::string_view ansi, unsigned codePage) {

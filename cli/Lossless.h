@@ -16,7 +16,12 @@ namespace QuorvelCli {
 // A text refused by the rule; the message gives the line, column and character, and the remedy.
 class LossyText : public Failure {
 public:
-    explicit LossyText(const std::string& message) : Failure(message) {}
+    explicit LossyText(const std::string& message, char32_t character = 0)
+        : Failure(message), character_(character) {}
+    char32_t Character() const { return character_; }  // the character refused, 0 when none is named
+
+private:
+    char32_t character_;
 };
 
 // Checks a text fed in pieces, counting lines and columns (in characters, from 1) as it goes.
@@ -29,6 +34,8 @@ public:
     void Check(std::u16string_view text, std::string_view ansi);
     // ASCII text (which every code page holds): only a NUL is refused.
     void CheckAscii(std::string_view text);
+    // "line 2, column 7": where the next character goes.
+    std::string NextPosition() const;
 
 private:
     template <typename Unit>
@@ -39,6 +46,10 @@ private:
     std::uint64_t line_ = 1;
     std::uint64_t column_ = 0;  // characters since the line began
 };
+
+// The character that starts at `at` (a surrogate pair is one), and its name: "U+4E2D".
+char32_t CharacterAt(std::u16string_view text, std::size_t at);
+std::string CodePointName(char32_t character);
 
 // The key as the code page writes it must read back the same: throws LossyText naming the
 // position of the first character that doesn't, never the character.

@@ -5,6 +5,7 @@
 #include <signal.h>
 
 #include <algorithm>
+#include <system_error>
 
 namespace QuorvelCli {
 namespace {
@@ -32,6 +33,9 @@ OrderedWork::OrderedWork(unsigned jobs, Work work, Done done)
     pthread_sigmask(SIG_SETMASK, &all, &previous);
     try {
         for (unsigned j = 0; j < jobs; ++j) workers_.emplace_back([this] { WorkerLoop(); });
+    } catch (const std::system_error&) {
+        // No room for another thread (a memory limit, a thread limit): the ones started do the
+        // work, or with none the caller's thread, as with one job. The result is the same.
     } catch (...) {
         pthread_sigmask(SIG_SETMASK, &previous, nullptr);
         StopWorkers();
@@ -107,7 +111,6 @@ WorkPiece& OrderedWork::Next() {
     ThrowIfFailed();
     slot.piece.in.clear();
     slot.piece.out.clear();
-    slot.piece.cut = false;
     slot.error = nullptr;
     return slot.piece;
 }

@@ -6,7 +6,8 @@
 // The caller (one thread) fills the piece Next() gives and Submit()s it; Finish() waits for the
 // rest. Each finished piece goes to `done` in order, one at a time, on whichever thread finished
 // the oldest piece: so writing the results goes on beside reading and converting the input. With
-// one job no thread is started, and each piece is worked on and handed on as it is submitted.
+// one job (or when no thread can be started) each piece is worked on and handed on as it is
+// submitted.
 // The worker threads block the signals, which so always reach the caller's thread.
 #pragma once
 
@@ -21,11 +22,10 @@
 
 namespace QuorvelCli {
 
-// One piece: what goes in, what comes out, and what the work found on the way.
+// One piece: what goes in, what comes out.
 struct WorkPiece {
     std::string in;
     std::string out;
-    bool cut = false;  // decryption: a deciphered zero byte was met, and the rest of `out` dropped
 };
 
 // The jobs that "all cores" means: the processors this process may run on.

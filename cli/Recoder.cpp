@@ -1,6 +1,7 @@
 #include "Recoder.h"
 
 #include "Errors.h"
+#include "Secret.h"
 #include "codepage/Utf16.h"
 
 namespace QuorvelCli {
@@ -19,14 +20,25 @@ std::size_t BadLength(std::u16string_view rest) {
 
 // An encoding that iconv lacks is the user's to mend (the locale or --code-page): a Failure.
 template <typename In, typename Out>
-Recoder<In, Out>::Recoder(const char* to, const char* from, Out replacement) try
+Recoder<In, Out>::Recoder(const char* to, const char* from, std::optional<Out> replacement) try
     : converter_(to, from), replacement_(replacement) {
 } catch (const std::runtime_error& error) {
     throw Failure(error.what());
 }
 
 template <typename In, typename Out>
+Recoder<In, Out>::~Recoder() {
+    Secret::Wipe(carried_);
+    if (stopped_) Secret::Wipe(stopped_->units);
+}
+
+template <typename In, typename Out>
 void Recoder<In, Out>::Add(std::basic_string_view<In> piece, std::basic_string<Out>& out) {
+    if (stopped_) {  // only shows more of the input where it stopped
+        auto& units = stopped_->units;
+        units.append(piece.substr(0, ShownUnits - std::min(ShownUnits, units.size())));
+        return;
+    }
     if (carried_.empty()) {
         Run(piece, false, out);
     } else {
@@ -39,6 +51,7 @@ void Recoder<In, Out>::Add(std::basic_string_view<In> piece, std::basic_string<O
 
 template <typename In, typename Out>
 void Recoder<In, Out>::Finish(std::basic_string<Out>& out) {
+    if (stopped_) return;
     const std::basic_string<In> rest = std::move(carried_);
     carried_.clear();
     Run(rest, true, out);
@@ -46,6 +59,7 @@ void Recoder<In, Out>::Finish(std::basic_string<Out>& out) {
 
 template <typename In, typename Out>
 void Recoder<In, Out>::Run(std::basic_string_view<In> input, bool atEnd, std::basic_string<Out>& out) {
+    const std::size_t size = input.size();
     std::size_t used = out.size();
     // Room for three output units per input unit (UTF-16 to UTF-8) covers nearly every case at once.
     out.resize(used + 3 * input.size() + 16);
@@ -54,10 +68,18 @@ void Recoder<In, Out>::Run(std::basic_string_view<In> input, bool atEnd, std::ba
             carried_.assign(input);
             break;
         }
+        if (!replacement_) {
+            stopped_ = Unconvertible<In>{offset_ + (size - input.size()),
+                                         std::basic_string<In>(input.substr(0, ShownUnits)), errno == EINVAL};
+            out.resize(used);
+            return;
+        }
         if (used == out.size()) out.resize(2 * out.size());
-        out[used++] = replacement_;
+        out[used++] = *replacement_;
+        ++replaced_;
         input.remove_prefix(BadLength(input));
     }
+    offset_ += size - input.size();
     if (atEnd) converter_.Convert<In>(nullptr, out, used);  // a stateful encoding's closing shift
     out.resize(used);
 }

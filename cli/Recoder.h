@@ -1,33 +1,56 @@
-// A streaming iconv conversion that never gives up: what it can't convert becomes a replacement
-// (one per byte, or per character when reading UTF-16), and a character cut off at the end of a
-// piece waits for the next piece.
+// A streaming iconv conversion. What it can't convert either becomes a replacement (one per byte,
+// or per character when reading UTF-16) or stops it there, remembering where (Stopped()); a
+// character cut off at the end of a piece waits for the next piece.
 #pragma once
 
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
-#include "codepage/Iconv.h"
+#include "Iconv.h"
 
 namespace QuorvelCli {
+
+// Where a strict conversion stopped.
+constexpr std::size_t ShownUnits = 4;
+template <typename In>
+struct Unconvertible {
+    std::uint64_t offset;         // input units before it, from the start of the whole input
+    std::basic_string<In> units;  // the input from there on, up to ShownUnits units
+    bool cutOff;                  // the input ends there, inside a character
+};
 
 template <typename In, typename Out>
 class Recoder {
 public:
-    Recoder(const char* to, const char* from, Out replacement);
+    // Without a replacement, the conversion is strict: it stops at the first input it can't convert.
+    Recoder(const char* to, const char* from, std::optional<Out> replacement);
+    // Wipes the input it keeps (a cut-off character, where it stopped): it may be a key's.
+    ~Recoder();
+    Recoder(const Recoder&) = delete;
+    Recoder& operator=(const Recoder&) = delete;
 
-    // Appends the conversion of `piece` to `out`.
+    // Appends the conversion of `piece` to `out`. Once stopped, adds nothing, but fills up the
+    // units that Stopped() shows.
     void Add(std::basic_string_view<In> piece, std::basic_string<Out>& out);
-    // Appends what is left: a character cut off at the end becomes a replacement.
+    // Appends what is left: a character cut off at the end becomes a replacement, or stops it.
     void Finish(std::basic_string<Out>& out);
     // Whether the start of a cut-off character waits for the next piece.
     bool Carries() const { return !carried_.empty(); }
+
+    const std::optional<Unconvertible<In>>& Stopped() const { return stopped_; }
+    std::uint64_t Replaced() const { return replaced_; }  // how many replacements were written
 
 private:
     void Run(std::basic_string_view<In> input, bool atEnd, std::basic_string<Out>& out);
 
     Iconv::Converter converter_;
-    Out replacement_;
+    std::optional<Out> replacement_;
     std::basic_string<In> carried_;  // the start of a character cut off at the end of the last piece
+    std::uint64_t offset_ = 0;       // input units converted (or replaced) so far
+    std::uint64_t replaced_ = 0;
+    std::optional<Unconvertible<In>> stopped_;
 };
 
 extern template class Recoder<char, char16_t>;  // text -> UTF-16

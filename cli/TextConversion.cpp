@@ -3,6 +3,7 @@
 #include <langinfo.h>
 
 #include <clocale>
+#include <cstdio>
 #include <cstring>
 #include <optional>
 
@@ -17,60 +18,127 @@
 namespace QuorvelCli {
 namespace {
 
-bool IsUtf8(const std::string& encoding) { return encoding == "UTF-8" || encoding == "utf8"; }
+// "utf-8", "UTF8" and "UTF-8" name the same encoding.
+std::string Normalized(std::string_view encoding) {
+    std::string name;
+    for (const char c : encoding)
+        if (c != '-' && c != '_') name += static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
+    return name;
+}
 
-// Text in the terminal's encoding -> ANSI text with CR LF line breaks.
+bool IsUtf8(const std::string& encoding) { return Normalized(encoding) == "UTF8"; }
+
+// The system's Shift_JIS reads the bytes 5C and 7E as ¥ and ‾, where code page 932 (and every
+// Windows program) has \ and ~. (It writes \ and ~ as 5C and 7E, so only reading needs a word.)
+bool IsShiftJis(const std::string& encoding) {
+    const std::string name = Normalized(encoding);
+    return name == "SHIFTJIS" || name == "SJIS" || name == "MSKANJI" || name == "CSSHIFTJIS" ||
+           name == "SHIFTJISX0213";
+}
+
+std::string ShiftJisNote(const std::string& encoding) {
+    return " (" + encoding +
+           " reads the bytes 5C and 7E as \u00A5 and \u203E, where code page 932 has \\ and ~; "
+           "--encoding CP932 reads them as \\ and ~)";
+}
+
+// "D6 D0 CE C4"
+std::string HexBytes(std::string_view bytes) {
+    std::string hex;
+    for (const char byte : bytes) {
+        char pair[4];
+        std::snprintf(pair, sizeof pair, "%s%02X", hex.empty() ? "" : " ", static_cast<unsigned char>(byte));
+        hex += pair;
+    }
+    return hex;
+}
+
+// Text in its encoding -> ANSI text with CR LF line breaks.
 class TextToAnsiConversion : public Conversion {
 public:
-    TextToAnsiConversion(const std::string& terminalEncoding, unsigned codePage, bool lossy)
-        : decoder_(Iconv::Utf16Name(), terminalEncoding.c_str(), u'\uFFFD'),
-          utf8Terminal_(IsUtf8(terminalEncoding)),
+    TextToAnsiConversion(const std::string& textEncoding, unsigned codePage, bool lossy)
+        : encoding_(textEncoding),
+          decoder_(Iconv::Utf16Name(), textEncoding.c_str(), lossy ? std::optional(u'\uFFFD') : std::nullopt),
+          utf8Text_(IsUtf8(textEncoding)),
           codePage_(codePage) {
         if (!lossy) check_.emplace(codePage);
     }
 
     void Add(std::string_view piece, std::string& out) override {
-        if (utf8Terminal_ && !decoder_.Carries() && CodePage::IsAscii(piece)) {
+        if (utf8Text_ && !decoder_.Carries() && !decoder_.Stopped() && CodePage::IsAscii(piece)) {
             const std::size_t start = out.size();
             lineBreaks_.Add(piece, out);
             if (check_) check_->CheckAscii(std::string_view(out).substr(start));
+            asciiBytes_ += piece.size();
             return;
         }
         decoder_.Add(piece, text_);
         lineBreaks_.Add<char16_t>(text_, lines_);
         Flush(out);
+        // Refused once the bytes to show are all there (or at the end).
+        if (decoder_.Stopped() && decoder_.Stopped()->units.size() >= ShownUnits) RefuseUnreadable(out);
     }
     void Finish(std::string& out) override {
         decoder_.Finish(text_);
         lineBreaks_.Add<char16_t>(text_, lines_);
         lineBreaks_.Finish(lines_);
         Flush(out);
+        if (decoder_.Stopped()) RefuseUnreadable(out);
+    }
+    std::vector<std::string> Warnings() const override {
+        if (decoder_.Replaced() == 0) return {};
+        return {std::to_string(decoder_.Replaced()) + " bytes that " + encoding_ +
+                " can't read were encrypted as U+FFFD"};
     }
 
 private:
     void Flush(std::string& out) {
         const std::string ansi = CodePage::ToAnsi(lines_, codePage_);
-        if (check_) check_->Check(lines_, ansi);
+        if (check_) {
+            try {
+                check_->Check(lines_, ansi);
+            } catch (const LossyText& refused) {
+                const char32_t c = refused.Character();
+                if (IsShiftJis(encoding_) && (c == U'\u00A5' || c == U'\u203E'))
+                    throw LossyText(refused.what() + ShiftJisNote(encoding_), c);
+                throw;
+            }
+        }
         out += ansi;
         text_.clear();
         lines_.clear();
     }
 
+    // The text before the unreadable bytes is checked first, so that the first fault is the one named.
+    [[noreturn]] void RefuseUnreadable(std::string& out) {
+        lineBreaks_.Finish(lines_);
+        Flush(out);
+        const auto& stopped = *decoder_.Stopped();
+        throw LossyText("byte offset " + std::to_string(asciiBytes_ + stopped.offset) + " (" +
+                        check_->NextPosition() + "): the bytes " + HexBytes(stopped.units) +
+                        (stopped.cutOff ? " at the end" : "") + " can't be read as " + encoding_ +
+                        "; give the text's encoding with --encoding (such as GBK, GB18030, BIG5, SHIFT_JIS, "
+                        "UTF-16LE), or --lossy to encrypt U+FFFD in their place");
+    }
+
+    std::string encoding_;
     Recoder<char, char16_t> decoder_;
-    bool utf8Terminal_;
+    bool utf8Text_;
+    std::uint64_t asciiBytes_ = 0;  // bytes that went past the decoder (ASCII in UTF-8)
     LineBreaks lineBreaks_{"\r\n"};
     unsigned codePage_;
     std::optional<LosslessText> check_;  // none with --lossy
     std::u16string text_, lines_;        // kept to reuse their buffers
 };
 
-// ANSI text -> text in the terminal's encoding with LF line breaks.
+// ANSI text -> text in its encoding with LF line breaks.
 class AnsiToTextConversion : public Conversion {
 public:
-    AnsiToTextConversion(unsigned codePage, const std::string& terminalEncoding)
+    AnsiToTextConversion(unsigned codePage, const std::string& textEncoding, bool lossy)
         : codePage_(codePage),
-          asciiShortcut_(IsUtf8(terminalEncoding)),
-          encoder_(terminalEncoding.c_str(), Iconv::Utf16Name(), '?') {}
+          encoding_(textEncoding),
+          asciiShortcut_(IsUtf8(textEncoding)),
+          encoder_(textEncoding.c_str(), Iconv::Utf16Name(), lossy ? std::optional('?') : std::nullopt) {}
 
     void Add(std::string_view piece, std::string& out) override {
         if (asciiShortcut_ && held_.empty() && CodePage::IsAscii(piece)) {
@@ -88,10 +156,17 @@ public:
         lineBreaks_.Finish(lines_);
         encoder_.Add(lines_, out);
         encoder_.Finish(out);
+        RefuseUnwritable();
     }
-    std::string Warning() const override {
-        if (allValid_) return "";
-        return "not valid " + std::to_string(codePage_) + " text \u2014 wrong key or code page?";
+    std::vector<std::string> Warnings() const override {
+        std::vector<std::string> warnings;
+        if (!allValid_)
+            warnings.push_back("not valid " + std::to_string(codePage_) +
+                               " text \u2014 wrong key or code page?");
+        if (encoder_.Replaced() > 0)
+            warnings.push_back(std::to_string(encoder_.Replaced()) + " characters that " + encoding_ +
+                               " can't hold were written as '?'");
+        return warnings;
     }
 
 private:
@@ -103,9 +178,21 @@ private:
         lineBreaks_.Add<char16_t>(text, lines_);
         encoder_.Add(lines_, out);
         lines_.clear();
+        RefuseUnwritable();
+    }
+
+    void RefuseUnwritable() const {
+        if (!encoder_.Stopped()) return;
+        const char32_t character = CharacterAt(encoder_.Stopped()->units, 0);
+        const std::string message =
+            CodePointName(character) + " can't be written in " + encoding_ +
+            ", the text's encoding; give one that has it with --encoding (such as UTF-8 "
+            "or GB18030), or --lossy to write '?' in its place";
+        throw LossyText(message, character);
     }
 
     unsigned codePage_;
+    std::string encoding_;
     bool asciiShortcut_;
     std::string held_;  // ANSI text not yet safe to convert
     LineBreaks lineBreaks_{"\n"};
@@ -129,22 +216,29 @@ std::string TerminalEncoding() {
     return codeset;
 }
 
-std::unique_ptr<Conversion> TextToAnsi(const std::string& terminalEncoding, unsigned codePage, bool lossy) {
-    return std::make_unique<TextToAnsiConversion>(terminalEncoding, codePage, lossy);
+std::unique_ptr<Conversion> TextToAnsi(const std::string& textEncoding, unsigned codePage, bool lossy) {
+    return std::make_unique<TextToAnsiConversion>(textEncoding, codePage, lossy);
 }
 
-std::unique_ptr<Conversion> AnsiToText(unsigned codePage, const std::string& terminalEncoding) {
-    return std::make_unique<AnsiToTextConversion>(codePage, terminalEncoding);
+std::unique_ptr<Conversion> AnsiToText(unsigned codePage, const std::string& textEncoding, bool lossy) {
+    return std::make_unique<AnsiToTextConversion>(codePage, textEncoding, lossy);
 }
 
 std::unique_ptr<Conversion> Unconverted() { return std::make_unique<Unchanged>(); }
 
 std::string KeyToAnsi(std::string_view key, const std::string& terminalEncoding, unsigned codePage) {
-    Recoder<char, char16_t> decoder(Iconv::Utf16Name(), terminalEncoding.c_str(), u'\uFFFD');
+    Recoder<char, char16_t> decoder(Iconv::Utf16Name(), terminalEncoding.c_str(), std::nullopt);
     std::u16string text;
     text.reserve(key.size() + 1);  // never grows, so that the wipe below reaches every copy
     decoder.Add(key, text);
     decoder.Finish(text);
+    if (const auto& stopped = decoder.Stopped()) {
+        Secret::Wipe(text);
+        throw LossyText("the key's byte " + std::to_string(stopped->offset + 1) + " can't be read as " +
+                        terminalEncoding +
+                        " (the terminal's encoding, in which keys are read), which would weaken the key; "
+                        "give the key in that encoding");
+    }
     // iconv keeps the buffers between its steps (UCS-4, say) until it closes, and the key passed
     // through them: as many zero bytes as the key has pass through after it, over the same buffers.
     std::u16string zeros;

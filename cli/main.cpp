@@ -2,6 +2,8 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <exception>
 #include <new>
 #include <vector>
 
@@ -16,44 +18,40 @@
 namespace QuorvelCli {
 namespace {
 
-constexpr char HelpText[] = R"(Usage: quorvel-cli encrypt [OPTION]... [FILE]
+// --help: the usage, the options (from the option table), then how the text and key are taken.
+constexpr char HelpBeforeOptions[] = R"(Usage: quorvel-cli encrypt [OPTION]... [FILE]
   or:  quorvel-cli decrypt [OPTION]... [FILE]
   or:  quorvel-cli code-page [--code-page NAME]
-Encrypt text to DES hex (ECB, last block zero-filled) or decrypt such hex, exactly as the
-Quorvel window does. FILE is read, or standard input when it is missing or "-".
+Encrypt text to DES hex (ECB, last block zero-filled) or decrypt such hex,
+exactly as the Quorvel window does. FILE is read, or standard input when it is
+missing or "-".
 
-  -o, --output FILE     write FILE ("-": standard output); a regular file is
-                        replaced only once the whole result is ready, a
-                        device or FIFO is written then
-      --key-file FILE   the key is FILE's bytes, less one trailing line break
-      --key-env NAME    the key is the value of environment variable NAME
-      --empty-key       allow an empty key
-      --code-page NAME  the ANSI code page of the text: a number (936, 1252, 65001)
-                        or a name (GBK, windows-1252, UTF-8, ...)
-      --bytes           take and give the bytes as they are: no code page, no
-                        line-break conversion
-      --lossy           encrypt even what can't come back (see below), giving
-                        exactly the window's bytes
-      --progress        show progress on standard error
-  -j, --jobs N          encipher with N threads (default: one per core)
-  -h, --help            show this help and exit
-      --version         show the version and exit
+)";
 
+constexpr char HelpAfterOptions[] = R"(
 Without --key-file or --key-env the key is asked for on the terminal.
-Text is read in the terminal's encoding, its line breaks become CR LF as in the
-window's text boxes, and it is converted to the code page in force
-(see 'quorvel-cli code-page'); decryption converts back, with LF line breaks.
+Text is read in the terminal's encoding (or the one --encoding names), its line
+breaks become CR LF as in the window's text boxes, and it is converted to the
+code page in force (see 'quorvel-cli code-page'); decryption converts back,
+with LF line breaks. --encoding is the file's side, --code-page the bytes that
+the cipher sees: a GBK file on a UTF-8 system is read with --encoding GBK, and
+encrypted as GBK bytes with --code-page 936, as UTF-8 bytes with 65001:
+  quorvel-cli encrypt --encoding GBK --code-page 936 --key-file key.txt gbk.txt
+Keys are always read in the terminal's encoding.
 
-Lossless or loud: encrypt refuses (exit 1, nothing written) a text holding a
-character that the code page can't write so that it reads back the same, or a
-NUL (with --bytes, a zero byte), since decryption would not give it back; the
-message names the line, column and character. --lossy encrypts it anyway. A key
-character that the code page can't write so is refused, --lossy or not.
-decrypt warns when the hex is not whole 8-byte blocks or the result is not valid
-text in the code page. Nothing is written until the whole input has been read.
+Lossless or loud: encrypt refuses (exit 1, nothing written) bytes that the
+text's encoding can't read, and a character that the code page can't write so
+that it reads back the same, or a NUL (with --bytes, a zero byte), since
+decryption would not give it back; the message says where. A key byte or
+character that can't be read or written so is refused, --lossy or not.
+decrypt refuses a character that the text's encoding can't hold, and a zero
+byte followed by more bytes (a wrong key); --lossy writes '?' or the window's
+cut text, with a warning. decrypt warns when the hex is not whole 8-byte blocks
+or the result is not valid text in the code page. Nothing is written until the
+whole input has been read.
 
 Exit status: 0 done, 1 failed (unreadable file, bad hex, a refused text or key,
-out of memory), 2 wrong command line.
+no key, a wrong key, out of memory), 2 wrong command line.
 )";
 
 void ShowCodePage(const Options& options) {
@@ -68,6 +66,7 @@ void ShowCodePage(const Options& options) {
 void EncryptOrDecrypt(const Options& options) {
     const bool encrypt = options.command == Command::Encrypt;
     const std::string terminal = TerminalEncoding();
+    const std::string textEncoding = options.encoding.value_or(terminal);
     const unsigned codePage = options.codePage.value_or(CodePage::Active());
 
     // A missing file or a target that can't be written fails before the key is asked for.
@@ -81,21 +80,23 @@ void EncryptOrDecrypt(const Options& options) {
                                    : KeyToAnsi(typedKey.View(), terminal, codePage));
 
     const auto conversion = options.bytes ? Unconverted()
-                            : encrypt     ? TextToAnsi(terminal, codePage, options.lossy)
-                                          : AnsiToText(codePage, terminal);
+                            : encrypt     ? TextToAnsi(textEncoding, codePage, options.lossy)
+                                          : AnsiToText(codePage, textEncoding, options.lossy);
     Progress progress(options.progress, isatty(STDERR_FILENO) == 1, input.Size());
     if (encrypt)
         Encrypt(input, *conversion, key.View(), options.bytes && !options.lossy, options.jobs, *output,
                 progress);
     else
-        Decrypt(input, *conversion, key.View(), options.jobs, *output, progress);
+        Decrypt(input, *conversion, key.View(), options.lossy, options.jobs, *output, progress);
     output->Commit();
 }
 
 void Run(const Options& options) {
     switch (options.command) {
         case Command::Help:
-            std::fputs(HelpText, stdout);
+            std::fputs(HelpBeforeOptions, stdout);
+            std::fputs(OptionsHelp().c_str(), stdout);
+            std::fputs(HelpAfterOptions, stdout);
             break;
         case Command::Version:
             std::printf("quorvel-cli %s\n", QuorvelVersion::Text);
@@ -111,11 +112,31 @@ void Run(const Options& options) {
     if (std::fflush(stdout) != 0) ThrowSystemError("standard output");
 }
 
+// Under a tight memory limit (ulimit -v) the C++ runtime can fail to set aside its emergency
+// memory for exceptions; a failed allocation then can't even throw std::bad_alloc and ends in
+// std::terminate with no exception. That is running out of memory, said as such; a terminate with
+// any other exception is a fault of the program and still aborts.
+[[noreturn]] void Terminated() {
+    const std::exception_ptr current = std::current_exception();
+    bool outOfMemory = current == nullptr;
+    try {
+        if (current) std::rethrow_exception(current);
+    } catch (const std::bad_alloc&) {
+        outOfMemory = true;
+    } catch (...) {
+    }
+    if (!outOfMemory) std::abort();
+    constexpr char message[] = "quorvel-cli: out of memory\n";
+    (void)!write(STDERR_FILENO, message, sizeof message - 1);
+    _exit(1);
+}
+
 }  // namespace
 }  // namespace QuorvelCli
 
 int main(int argc, char** argv) {
     using namespace QuorvelCli;
+    std::set_terminate(Terminated);
     if (!OpenClosedStandardStreams()) return 1;
     try {
         const std::vector<std::string_view> arguments(argv + 1, argv + argc);

@@ -2,7 +2,9 @@
 // input: the first byte is how many piece sizes follow (cut to what follows), then come the sizes
 // (one byte each, 0 for an empty piece; the rest of the text is the last piece), then the text.
 // Both readings must gather the same digits and stop at the same bad character, the one that a few
-// plain lines here find.
+// plain lines here find. A UTF-8 byte-order mark that starts the text is skipped when it comes whole
+// in the first piece, as the program's first piece (the whole input or 256 KiB) always brings it:
+// the pieces here bring it so.
 #include <algorithm>
 #include <cstdint>
 #include <optional>
@@ -20,6 +22,8 @@ using QuorvelCli::HexReader;
 
 bool IsDigit(char c) { return ('0' <= c && c <= '9') || ('a' <= c && c <= 'f') || ('A' <= c && c <= 'F'); }
 bool IsSkipped(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+
+constexpr std::string_view ByteOrderMark = "\xEF\xBB\xBF";
 
 struct Reading {
     std::string digits;
@@ -48,8 +52,12 @@ Reading ReadInPieces(std::string_view text, std::string_view pieceSizes) {
         Require(!badBefore || reading.digits.size() == digitsBefore,
                 "Feed added digits after a bad character");
     };
+    bool markToCome = text.starts_with(ByteOrderMark);
     for (const char size : pieceSizes) {
-        const std::string_view piece = text.substr(0, static_cast<std::uint8_t>(size));
+        std::size_t length = static_cast<std::uint8_t>(size);
+        if (markToCome && length > 0) length = std::max(length, ByteOrderMark.size());
+        markToCome = markToCome && length == 0;
+        const std::string_view piece = text.substr(0, length);
         feed(piece);
         text.remove_prefix(piece.size());
     }
@@ -65,11 +73,12 @@ bool operator==(const BadCharacter& a, const BadCharacter& b) {
 
 // The reader's answer against the text itself.
 void CheckAgainstText(std::string_view text, const Reading& reading) {
-    const std::size_t end =
-        std::find_if_not(text.begin(), text.end(), [](char c) { return IsDigit(c) || IsSkipped(c); }) -
-        text.begin();
+    const std::size_t start = text.starts_with(ByteOrderMark) ? ByteOrderMark.size() : 0;
+    const std::size_t end = std::find_if_not(text.begin() + start, text.end(),
+                                             [](char c) { return IsDigit(c) || IsSkipped(c); }) -
+                            text.begin();
     std::string digits;
-    std::copy_if(text.begin(), text.begin() + end, std::back_inserter(digits), IsDigit);
+    std::copy_if(text.begin() + start, text.begin() + end, std::back_inserter(digits), IsDigit);
     Require(reading.digits == digits, "the digits differ from the text's digits before any bad character");
     Require(reading.bad.has_value() == (end < text.size()), "a bad character found or missed");
     if (!reading.bad) {
@@ -78,7 +87,8 @@ void CheckAgainstText(std::string_view text, const Reading& reading) {
     }
     const BadCharacter& bad = *reading.bad;
     const std::string_view before = text.substr(0, end);
-    const std::size_t lineStart = before.rfind('\n') == std::string_view::npos ? 0 : before.rfind('\n') + 1;
+    const std::size_t lineStart =
+        before.rfind('\n') == std::string_view::npos ? start : before.rfind('\n') + 1;
     Require(bad.offset == end, "the bad character's offset is not the first bad byte's");
     Require(bad.byte == static_cast<unsigned char>(text[end]), "the bad character's byte is another");
     Require(bad.line == 1 + static_cast<std::uint64_t>(std::count(before.begin(), before.end(), '\n')),

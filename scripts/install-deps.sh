@@ -13,6 +13,7 @@ packages=(
   libssl-dev openssl                            # OpenSSL's DES: the tests' independent peer
   valgrind                                      # checks that the bulk DES engine is constant-time
   bash-completion zsh fish                      # quorvel-cli's shell completions, tried in each shell
+  locales                                       # localedef: the command-line tests' Chinese, Shift_JIS, Latin-1, KOI8-R terminals
   dpkg-dev desktop-file-utils appstream lintian # the Debian package and its checks
 )
 for option in "$@"; do

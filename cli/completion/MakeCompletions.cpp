@@ -16,7 +16,7 @@ namespace {
 enum class ValueKind { None, File, Variable, CodePage, Count };
 
 ValueKind KindOf(const QuorvelCli::OptionRow& option) {
-    if (!option.takesValue) return ValueKind::None;
+    if (!option.TakesValue()) return ValueKind::None;
     if (option.name == "--code-page") return ValueKind::CodePage;
     if (option.name == "--key-env") return ValueKind::Variable;  // the name of an environment variable
     if (option.name == "--jobs") return ValueKind::Count;        // a number: nothing to offer
@@ -124,12 +124,12 @@ void WriteZsh(std::ostream& out) {
                 action = ":number of threads: ";
                 break;
         }
-        const std::string value = option.takesValue ? "=" : "";
+        const std::string value = option.TakesValue() ? "=" : "";
         if (option.letter.empty())
             out << "  '" << option.name << value << action << "' \\\n";
         else
             out << "  '(" << option.letter << ' ' << option.name << ")'{" << option.letter
-                << (option.takesValue ? "+" : "") << ',' << option.name << value << "}'" << action
+                << (option.TakesValue() ? "+" : "") << ',' << option.name << value << "}'" << action
                 << "' \\\n";
     }
     out << "  '1:command:(" << CommandWords() << ")' \\\n"

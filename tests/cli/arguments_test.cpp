@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <sstream>
 #include <vector>
 
 #include "cli/Errors.h"
@@ -40,6 +42,8 @@ TEST(Arguments, ReadsCommandsFilesAndOptionsInAnyOrder) {
     EXPECT_EQ(Parse({"encrypt", "-", "--key-env", "K"}).inputPath, "-");
     EXPECT_EQ(Parse({"code-page"}).command, Command::ShowCodePage);
     EXPECT_EQ(Parse({"code-page", "--code-page=65001"}).codePage, 65001u);
+    EXPECT_EQ(Parse({"decrypt", "--encoding=GBK", "--code-page", "65001"}).encoding, "GBK");
+    EXPECT_TRUE(Parse({"decrypt", "--lossy", "--encoding", "UTF-16LE"}).lossy);
 }
 
 TEST(Arguments, HelpAndVersionWinOverEverythingElse) {
@@ -70,12 +74,57 @@ TEST(Arguments, RefusesWrongCommandLines) {
         {"code-page", "file.txt"},
         {"code-page", "--key-env", "K"},
         {"code-page", "--bytes"},
+        {"encrypt", "--key-file="},  // empty names
+        {"encrypt", "--key-env="},
+        {"encrypt", "--key-env", ""},
+        {"encrypt", "--encoding="},
+        {"encrypt", "--encoding", "NO-SUCH-ENCODING"},
+        {"encrypt", "--encoding", "GBK", "--bytes"},
+        {"code-page", "--encoding", "GBK"},
     };
     for (const auto& arguments : wrong) {
         std::string shown;
         for (const auto argument : arguments) shown += std::string(argument) + " ";
         EXPECT_THROW(Parse(arguments), UsageError) << shown;
     }
+}
+
+// --help is built from the option table; the man page is written by hand, so this keeps it whole.
+TEST(Arguments, TheManPageDescribesEveryOption) {
+    std::ifstream file(QUORVEL_CLI_MAN_PAGE);
+    ASSERT_TRUE(file) << QUORVEL_CLI_MAN_PAGE;
+    std::stringstream page;
+    page << file.rdbuf();
+    const std::string text = page.str();
+    const std::string options = text.substr(text.find("\n.SH OPTIONS\n"));
+    for (const OptionRow& row : AllOptions()) {
+        std::string escaped;  // roff writes a hyphen as \-
+        for (const char c : row.name) escaped += c == '-' ? std::string("\\-") : std::string(1, c);
+        // An entry of the list: ".TP", then a line in bold that names the option.
+        const std::size_t entry = options.find(".TP\n.B");
+        bool found = false;
+        for (std::size_t at = entry; at != options.npos && !found; at = options.find(".TP\n.B", at + 1)) {
+            const std::size_t lineEnd = options.find('\n', at + 4);
+            const std::string heading = options.substr(at + 4, lineEnd - at - 4);
+            found = heading.find(escaped + " ") != heading.npos || heading.ends_with(escaped) ||
+                    heading.find(escaped + "\\f") != heading.npos ||
+                    heading.find(escaped + "\"") != heading.npos;
+        }
+        EXPECT_TRUE(found) << row.name << " has no entry in the man page's OPTIONS";
+    }
+}
+
+TEST(Arguments, HelpListsEveryOptionWithItsValue) {
+    const std::string help = "\n" + OptionsHelp();
+    for (const OptionRow& row : AllOptions()) {
+        std::string names = row.letter.empty() ? "      " : "  " + std::string(row.letter) + ", ";
+        names += row.name;
+        if (!row.value.empty()) names += " " + std::string(row.value);
+        EXPECT_NE(help.find("\n" + names), help.npos) << names;
+        EXPECT_FALSE(row.help.empty()) << row.name;
+    }
+    std::istringstream lines(OptionsHelp());
+    for (std::string line; std::getline(lines, line);) EXPECT_LT(line.size(), 80u) << line;
 }
 
 }  // namespace

@@ -33,12 +33,13 @@ TEST(CipherRun, AgreesWithEncryptToHexAndDecryptFromHex) {
             Unit_Quorvel::EncryptToHex(text, key).substr(0, 1 + random() % (2 * text.size() + 16));
         for (char& digit : digits)
             if (random() % 2) digit = static_cast<char>(std::tolower(digit));
+        // Every block whole, zero bytes included; cut before the first zero, the window's text.
         std::string deciphered;
-        const bool whole = CipherRun(key, Unit_Quorvel::ForDecryption).AppendDeciphered(digits, deciphered);
-        const std::string expected = Unit_Quorvel::DecryptFromHex(digits, key);
-        ASSERT_EQ(deciphered, expected) << "round " << round << ", digits " << digits;
+        CipherRun(key, Unit_Quorvel::ForDecryption).AppendDeciphered(digits, deciphered);
         const std::size_t blocks = ((digits.size() + 1) / 2 + 7) / 8;
-        EXPECT_EQ(whole, expected.size() == 8 * blocks) << "round " << round;  // false: a zero byte was met
+        ASSERT_EQ(deciphered.size(), 8 * blocks) << "round " << round;
+        ASSERT_EQ(deciphered.substr(0, deciphered.find('\0')), Unit_Quorvel::DecryptFromHex(digits, key))
+            << "round " << round << ", digits " << digits;
     }
 }
 
@@ -52,9 +53,8 @@ TEST(CipherRun, AgreesAcrossChunksOfTheEngine) {
         CipherRun("key", Unit_Quorvel::ForEncryption).AppendHex(text, hex);
         ASSERT_EQ(hex, Unit_Quorvel::EncryptToHex(text, "key")) << size << " bytes";
         std::string back;
-        const bool whole = CipherRun("key", Unit_Quorvel::ForDecryption).AppendDeciphered(hex, back);
-        EXPECT_EQ(back, text) << size << " bytes";
-        EXPECT_EQ(whole, size % 8 == 0) << size << " bytes";  // the zero fill is a zero byte
+        CipherRun("key", Unit_Quorvel::ForDecryption).AppendDeciphered(hex, back);
+        EXPECT_EQ(back, text + std::string(hex.size() / 2 - size, '\0')) << size << " bytes";  // and the fill
     }
 }
 

@@ -140,4 +140,23 @@ TEST(HexReader, LongTextsInAnyPiecesReadAsTheirPlainReading) {
     }
 }
 
+TEST(HexReader, SkipsAByteOrderMarkAtTheVeryStartOnly) {
+    const std::string text =
+        "\xEF\xBB\xBF"
+        "12 x";
+    for (std::size_t pieceSize = 3; pieceSize <= text.size(); ++pieceSize) {
+        HexReader reader;
+        std::string digits;
+        for (std::size_t at = 0; at < text.size(); at += pieceSize)
+            if (!reader.Feed(std::string_view(text).substr(at, pieceSize), digits)) break;
+        EXPECT_TRUE(reader.SkippedByteOrderMark());
+        EXPECT_EQ(digits, "12");
+        ASSERT_TRUE(reader.Bad());
+        EXPECT_EQ(Describe(*reader.Bad()),
+                  "'x' at byte offset 6 (line 1, column 4)");  // the mark takes no column
+    }
+    const Reading later = ReadInPieces("12\xEF\xBB\xBF", 5);
+    EXPECT_EQ(Describe(*later.bad), "\\xEF at byte offset 2 (line 1, column 3)");
+}
+
 }  // namespace

@@ -291,19 +291,59 @@ TEST_F(EndToEnd, ASignalAtTheKeyPromptRestoresTheTerminal) {
 
 TEST_F(EndToEnd, WarnsOfHexThatIsNotWholeBlocks) {
     const std::string key = File("key", "secret\n");
-    const std::string hex = "877E87F6815C2633" + EncryptToHex("more", "secret");
+    const std::string hex = EncryptToHex("Hello, more text", "secret");
     for (const std::size_t digits : {1u, 15u, 16u, 17u, 31u, 32u}) {
         const Result result = Run({"decrypt", "--bytes", "--key-file", key}, hex.substr(0, digits) + "\n");
         EXPECT_EQ(result.exitStatus, 0) << digits;
         EXPECT_EQ(result.err, digits % 16 == 0
                                   ? ""
                                   : "quorvel-cli: warning: standard input: " + std::to_string(digits) +
-                                        " digits: not whole 8-byte blocks \u2014 was it cut?\n")
+                                        (digits == 1 ? " digit" : " digits") +
+                                        ": not whole 8-byte blocks \u2014 was it cut?\n")
             << digits;
     }
 }
 
+TEST_F(EndToEnd, SkipsAByteOrderMarkBeforeTheHexWithANote) {
+    const std::string key = File("key", "secret\n");
+    const Result result =
+        Run({"decrypt", "--key-file", key}, "\xEF\xBB\xBF" + EncryptToHex("Hello", "secret") + "\r\n");
+    EXPECT_EQ(result.exitStatus, 0);
+    EXPECT_EQ(result.out, "Hello");
+    EXPECT_EQ(result.err,
+              "quorvel-cli: note: standard input: skipped the UTF-8 byte-order mark at its start\n");
+}
+
 // --- Out of memory ---
+
+// Under a small address-space limit the C++ runtime may have no memory set aside for throwing
+// std::bad_alloc: every limit gives the whole result, "out of memory" with exit 1, or (below what
+// the loader needs) no start at all, never an abort.
+TEST_F(EndToEnd, AMemoryLimitIsOutOfMemoryNeverAnAbort) {
+#ifdef SANITIZED_BUILD
+    GTEST_SKIP() << "AddressSanitizer reserves far more address space than any such limit";
+#endif
+    const std::string key = File("key", "k");
+    const std::string hex = EncryptToHex("Hello", "k") + "\n";
+    int outOfMemory = 0;
+    for (int kibibytes = 4000; kibibytes <= 12000; kibibytes += 100) {
+        for (const std::string command : {"encrypt", "decrypt"}) {
+            const std::string shell = "ulimit -v " + std::to_string(kibibytes) + " && exec " QUORVEL_CLI " " +
+                                      command + " --key-file " + key;
+            const Result result = CliProcess::Start(
+                {{"/bin/sh", "-c", shell}, environment, command == "encrypt" ? "Hello" : hex});
+            const bool whole = result.exitStatus == 0 && result.out == (command == "encrypt" ? hex : "Hello");
+            const bool loud =
+                result.exitStatus == 1 && result.out.empty() && result.err == "quorvel-cli: out of memory\n";
+            const bool notStarted = result.exitStatus == 127 && result.out.empty();
+            EXPECT_TRUE(whole || loud || notStarted)
+                << command << " under ulimit -v " << kibibytes << ": exit " << result.exitStatus
+                << ", signal " << result.signal << ", " << result.err;
+            outOfMemory += loud;
+        }
+    }
+    EXPECT_GT(outOfMemory, 0) << "no limit ran the program out of memory";
+}
 
 TEST_F(EndToEnd, RunningOutOfMemoryAnywhereIsAnErrorAndWritesNothing) {
 #ifdef SANITIZED_BUILD

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "cli/Errors.h"
 #include "cli/KeySource.h"
 
 namespace {
@@ -71,6 +72,22 @@ TEST(KeyFile, ReadKeyFileDropsTheLineBreakAtTheEndOfTheFileOnly) {
     for (const Case& c : files) {
         const TemporaryFile file(c.fileBytes);
         EXPECT_EQ(QuorvelCli::ReadKeyFile(file.Path()).View(), c.key);
+    }
+}
+
+// The 1 MiB limit is on the key: the line break that ends the file doesn't count.
+TEST(KeyFile, TheLimitOfOneMebibyteLeavesOutTheLineBreak) {
+    const std::string mebibyte(1 << 20, 'k');
+    const Case accepted[] = {
+        {mebibyte, mebibyte}, {mebibyte + "\n", mebibyte}, {mebibyte + "\r\n", mebibyte}};
+    for (const Case& c : accepted) {
+        const TemporaryFile file(c.fileBytes);
+        EXPECT_EQ(QuorvelCli::ReadKeyFile(file.Path()).View(), c.key) << c.fileBytes.size() << " bytes";
+    }
+    for (const std::string& tooLong :
+         {mebibyte + "k", mebibyte + "k\n", mebibyte + "\n\n", mebibyte + "kkk"}) {
+        const TemporaryFile file(tooLong);
+        EXPECT_THROW(QuorvelCli::ReadKeyFile(file.Path()), QuorvelCli::Failure) << tooLong.size() << " bytes";
     }
 }
 

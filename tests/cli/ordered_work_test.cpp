@@ -32,7 +32,7 @@ TEST(OrderedWork, HandsEveryPieceBackInOrder) {
             });
         for (int i = 0; i < 300; ++i) {
             WorkPiece& piece = work.Next();
-            EXPECT_TRUE(piece.in.empty() && piece.out.empty() && !piece.cut);
+            EXPECT_TRUE(piece.in.empty() && piece.out.empty());
             piece.in = std::to_string(i);
             work.Submit();
         }

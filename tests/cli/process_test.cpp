@@ -80,12 +80,19 @@ TEST_F(EndToEnd, AgreesWithEncryptToHexAndDecryptFromHexOnRandomBytes) {
             if (random() % 8 == 0) spaced += " \t\r\n"[random() % 4];
             spaced += digit;
         }
-        const Result decrypted = Run({"decrypt", "--bytes", "--key-file", keyFile}, spaced + "\n");
+        // Random bytes hold zero bytes: --lossy gives the window's text, cut before the first one,
+        // with a warning when more bytes follow it.
+        const Result decrypted = Run({"decrypt", "--bytes", "--lossy", "--key-file", keyFile}, spaced + "\n");
         EXPECT_EQ(decrypted.exitStatus, 0);
-        EXPECT_EQ(decrypted.err, hex.size() % 16 == 0
-                                     ? ""
-                                     : "quorvel-cli: warning: standard input: " + std::to_string(hex.size()) +
-                                           " digits: not whole 8-byte blocks \u2014 was it cut?\n");
+        std::string warnings = decrypted.err;
+        const std::string cutWarning =
+            "quorvel-cli: warning: standard input: the text ends at a zero byte after " +
+            std::to_string(DecryptFromHex(hex, key).size()) + " of ";
+        if (warnings.starts_with(cutWarning)) warnings.erase(0, warnings.find('\n') + 1);
+        EXPECT_EQ(warnings, hex.size() % 16 == 0
+                                ? ""
+                                : "quorvel-cli: warning: standard input: " + std::to_string(hex.size()) +
+                                      " digits: not whole 8-byte blocks \u2014 was it cut?\n");
         ASSERT_EQ(decrypted.out, DecryptFromHex(hex, key));
     }
 }
@@ -150,7 +157,8 @@ TEST_F(EndToEnd, AgreesWithOpenSslEncOnZeroFilledBytes) {
         decryptArguments.push_back("-d");
         const Result peerBack = CliProcess::Start({decryptArguments, environment, peer.out});
         const std::string cut = peerBack.out.substr(0, peerBack.out.find('\0'));
-        EXPECT_EQ(Run({"decrypt", "--bytes", "--key-file", keyFile}, ours.out).out, cut) << "size " << size;
+        EXPECT_EQ(Run({"decrypt", "--bytes", "--lossy", "--key-file", keyFile}, ours.out).out, cut)
+            << "size " << size;
     }
 }
 
@@ -179,7 +187,7 @@ TEST_F(EndToEnd, RefusesAnEmptyKeyUnlessAllowed) {
         std::vector<std::string> arguments = {"encrypt"};
         arguments.insert(arguments.end(), source.begin(), source.end());
         const Result refused = Run(arguments, "Hello");
-        EXPECT_EQ(refused.exitStatus, 2) << source[1];
+        EXPECT_EQ(refused.exitStatus, 1) << source[1];
         EXPECT_EQ(refused.out, "");
         EXPECT_NE(refused.err.find("--empty-key"), std::string::npos) << refused.err;
 
@@ -190,12 +198,29 @@ TEST_F(EndToEnd, RefusesAnEmptyKeyUnlessAllowed) {
     }
 }
 
+// One rule: a key that can't be had is a failure (1); only what the arguments alone show is a
+// wrong command line (2).
 TEST_F(EndToEnd, NeedsAKeySourceWhenStandardInputIsNoTerminal) {
-    const Result noSource = Run({"encrypt"}, "Hello");
-    EXPECT_EQ(noSource.exitStatus, 2);
-    EXPECT_NE(noSource.err.find("--key-file"), std::string::npos) << noSource.err;
-    EXPECT_EQ(Run({"encrypt", "--key-env", "QUORVEL_UNSET_VARIABLE"}, "Hello").exitStatus, 1);
-    EXPECT_EQ(Run({"encrypt", "--key-file", "no-such-file"}, "Hello").exitStatus, 1);
+    struct Case {
+        std::vector<std::string> arguments;
+        int exitStatus;
+        std::string message;
+    };
+    const Case cases[] = {
+        {{"encrypt"}, 1, "no key: give --key-file or --key-env"},
+        {{"encrypt", "--key-env", "QUORVEL_UNSET_VARIABLE"},
+         1,
+         "environment variable QUORVEL_UNSET_VARIABLE is not set"},
+        {{"encrypt", "--key-file", "no-such-file"}, 1, "no-such-file: No such file or directory"},
+        {{"encrypt", "--key-file="}, 2, "option --key-file is given an empty name"},
+        {{"encrypt", "--key-env="}, 2, "option --key-env is given an empty name"},
+    };
+    for (const Case& c : cases) {
+        const Result result = Run(c.arguments, "Hello");
+        EXPECT_EQ(result.exitStatus, c.exitStatus) << c.message;
+        EXPECT_EQ(result.out, "");
+        EXPECT_TRUE(result.err.starts_with("quorvel-cli: " + c.message)) << result.err;
+    }
 }
 
 // --- Code pages ---

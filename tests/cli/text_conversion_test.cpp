@@ -164,6 +164,45 @@ TEST_F(PieceByPiece, TheLosslessRuleNamesTheFirstLossWhereverThePiecesEnd) {
     }
 }
 
+// Bytes the text's encoding can't read are named at the same place however the text is cut; the
+// characters before them are checked first.
+TEST_F(PieceByPiece, UnreadableBytesAreNamedWhereverThePiecesEnd) {
+    const std::string text = "ab\r\ncd\xC3\xA9x\xFF\xFEyz";
+    for (std::size_t pieceSize = 1; pieceSize <= text.size(); ++pieceSize) {
+        const auto toAnsi = TextToAnsi("UTF-8", 65001);
+        try {
+            InPieces(*toAnsi, text, pieceSize);
+            FAIL() << "not refused in pieces of " << pieceSize;
+        } catch (const LossyText& refused) {
+            EXPECT_TRUE(
+                std::string(refused.what())
+                    .starts_with(
+                        "byte offset 9 (line 2, column 5): the bytes FF FE 79 7A can't be read as UTF-8"))
+                << refused.what() << " in pieces of " << pieceSize;
+        }
+    }
+    const auto lossyToAnsi = TextToAnsi("UTF-8", 65001, true);
+    EXPECT_EQ(InPieces(*lossyToAnsi, text, 3), "ab\r\ncd\xC3\xA9x\xEF\xBF\xBD\xEF\xBF\xBDyz");
+    EXPECT_EQ(lossyToAnsi->Warnings(),
+              std::vector<std::string>{"2 bytes that UTF-8 can't read were encrypted as U+FFFD"});
+}
+
+TEST_F(PieceByPiece, ACharacterTheOutputEncodingCannotHoldIsNamed) {
+    const std::string utf8 = "caf\xC3\xA9 \xE4\xB8\xAD";
+    for (std::size_t pieceSize = 1; pieceSize <= utf8.size(); ++pieceSize) {
+        const auto toText = AnsiToText(65001, "ISO-8859-1");
+        try {
+            InPieces(*toText, utf8, pieceSize);
+            FAIL() << "not refused in pieces of " << pieceSize;
+        } catch (const LossyText& refused) {
+            EXPECT_TRUE(std::string(refused.what()).starts_with("U+4E2D can't be written in ISO-8859-1"))
+                << refused.what();
+        }
+    }
+    const auto lossyToText = AnsiToText(65001, "ISO-8859-1", true);
+    EXPECT_EQ(InPieces(*lossyToText, utf8, 2), "caf\xE9 ?");
+}
+
 TEST(TerminalText, ReadsOtherTerminalEncodings) {
     // "中文" typed on a GB18030 terminal, the line break too.
     const auto toAnsi = TextToAnsi("GB18030", 65001);

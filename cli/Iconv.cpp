@@ -1,4 +1,4 @@
-#include "codepage/Iconv.h"
+#include "Iconv.h"
 
 #include <bit>
 #include <new>
@@ -13,6 +13,16 @@ Converter::Converter(const char* to, const char* from) : descriptor_(iconv_open(
         if (errno == ENOMEM) throw std::bad_alloc();
         throw std::runtime_error(std::string("can't convert from ") + from + " to " + to);
     }
+}
+
+bool Knows(const std::string& encoding) {
+    for (const bool toUtf16 : {true, false}) {
+        const iconv_t descriptor =
+            toUtf16 ? iconv_open(Utf16Name(), encoding.c_str()) : iconv_open(encoding.c_str(), Utf16Name());
+        if (descriptor == reinterpret_cast<iconv_t>(-1)) return false;
+        iconv_close(descriptor);
+    }
+    return true;
 }
 
 Converter::~Converter() { iconv_close(descriptor_); }

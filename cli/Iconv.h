@@ -1,4 +1,4 @@
-// The one wrapper around glibc's iconv: the converter handle, and the loop that converts into a
+// The one wrapper around iconv: the converter handle, and the loop that converts into a
 // string grown as it fills. Away from Windows only.
 #pragma once
 
@@ -12,6 +12,9 @@ namespace Iconv {
 
 // UTF-16 in this machine's byte order, with no byte-order mark.
 const char* Utf16Name();
+
+// Whether iconv converts between `encoding` and UTF-16, both ways.
+bool Knows(const std::string& encoding);
 
 class Converter {
 public:
