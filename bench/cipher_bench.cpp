@@ -6,7 +6,9 @@
 #include <map>
 #include <random>
 #include <string>
+#include <vector>
 
+#include "cipher/BulkDes.h"
 #include "cipher/Unit_Quorvel.h"
 #include "support/HexBytes.h"
 #include "support/OpenSslDes.h"
@@ -43,6 +45,18 @@ void OpenSslBlock(benchmark::State& state) {
         benchmark::DoNotOptimize(block);
     }
     state.SetItemsProcessed(state.iterations());
+}
+
+// The bulk engine on 64 KiB runs (8192 blocks), one path forced; time per block.
+void BulkDesBlock(benchmark::State& state, BulkDes::Path path) {
+    const BulkDes::Schedule schedule(Key, ForEncryption);
+    std::vector<std::uint8_t> blocks(8 * 8192, 1);
+    for (auto _ : state) {
+        schedule.Run(path, blocks.data(), blocks.data(), blocks.size() / 8);
+        benchmark::DoNotOptimize(blocks.data());
+    }
+    state.SetItemsProcessed(state.iterations() * std::int64_t(blocks.size() / 8));
+    state.SetBytesProcessed(state.iterations() * std::int64_t(blocks.size()));
 }
 
 void QuorvelEncryptToHex(benchmark::State& state) {
@@ -99,17 +113,31 @@ public:
         if (a == seconds.end() || b == seconds.end()) return;
         std::printf("%-34s %6.2fx the time of %s\n", ours.c_str(), a->second / b->second, theirs.c_str());
     }
+
+    // `ours` runs `blocks` blocks an iteration, `theirs` one.
+    void PrintPerBlockRatio(const std::string& ours, double blocks, const std::string& theirs) const {
+        const auto a = seconds.find(ours), b = seconds.find(theirs);
+        if (a == seconds.end() || b == seconds.end()) return;
+        std::printf("%-34s %6.3fx the time of %s per block\n", ours.c_str(), a->second / blocks / b->second,
+                    theirs.c_str());
+    }
 };
 
 }  // namespace
 
 int main(int argc, char** argv) {
+    for (const BulkDes::Path path : BulkDes::AvailablePaths())
+        benchmark::RegisterBenchmark(("BulkDesBlock/" + std::string(BulkDes::PathName(path))).c_str(),
+                                     BulkDesBlock, path);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     std::printf("\nRatios (same run; lower is better, 1.00 = as fast as OpenSSL):\n");
     reporter.PrintRatio("QuorvelBlock", "OpenSslBlock");
+    for (const BulkDes::Path path : BulkDes::AvailablePaths())
+        reporter.PrintPerBlockRatio("BulkDesBlock/" + std::string(BulkDes::PathName(path)), 8192,
+                                    "OpenSslBlock");
     for (const char* size : {"/1048576", "/16777216"}) {
         reporter.PrintRatio(std::string("QuorvelEncryptToHex") + size,
                             std::string("OpenSslEncryptToHex") + size);

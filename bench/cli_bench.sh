@@ -1,67 +1,134 @@
 #!/usr/bin/env bash
-# quorvel-cli on a 256 MiB text file (CLI_BENCH_MIB to change it): encrypt and decrypt, MB/s and
-# peak memory (/usr/bin/time -v), beside
-#   - openssl enc -des-ecb -nopad with xxd for the hex step (OpenSSL's DES, the speed to come near),
-#   - crypto-js (CryptoJS.DES, ECB, ZeroPadding) under node, on a CLI_BENCH_JS_MIB slice (default 16),
-#   - quorvel-cli itself built with the DES rounds taken out of the block cipher (hex kept): what
-#     reading, converting, checking, hex and writing cost on their own.
+# quorvel-cli beside the DES-ECB hex pipelines people use, in one run, on a 64 MiB text file
+# (CLI_BENCH_MIB to change it), both directions, each command run CLI_BENCH_RUNS times (default 3)
+# in turn with its peers, the median kept:
+#   encrypt --bytes   against  openssl enc -des-ecb -nopad | xxd -p -c 0
+#   decrypt --bytes   against  xxd -r -p | openssl enc -d -des-ecb -nopad
+# and prints the ratios of CPU time (user + system) and wall time, the goal being CPU <= 0.25x and
+# wall <= 0.20x of the peer; text mode (code page 1252, LF made CR LF) beside --bytes, the goal
+# being within 1.5x; peak memory (goal: at most 64 MiB); the engine's paths and --jobs 1 beside the
+# default; and pycryptodome's and crypto-js's figures (crypto-js on a CLI_BENCH_JS_MIB slice,
+# default 4) where they are installed. Every result is checked against the peer's, byte for byte.
+#
 # Not part of `make test`. Usage: bench/cli_bench.sh [BUILD_DIR] (default build/release, with
-# quorvel-cli built). Needs xxd, openssl, g++, node and npm (crypto-js goes into BUILD_DIR/cli-bench).
+# quorvel-cli built). Needs what `scripts/install-deps.sh --with-bench` installs.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${1:-build/release}
-cli=$build/cli/quorvel-cli
+cli=$(realpath "$build/cli/quorvel-cli")
 [ -x "$cli" ] || { echo "cli_bench: $cli missing: build the quorvel-cli target first" >&2; exit 1; }
 work=$build/cli-bench
 mkdir -p "$work"
-mib=${CLI_BENCH_MIB:-256}
-js_mib=${CLI_BENCH_JS_MIB:-16}
+mib=${CLI_BENCH_MIB:-64}
+runs=${CLI_BENCH_RUNS:-3}
+js_mib=${CLI_BENCH_JS_MIB:-4}
 bytes=$((mib << 20))
+export LC_ALL=C.UTF-8
 
-# ASCII text in 76-column lines, as base64 makes it.
+# ASCII text in 76-column lines with LF line breaks, as base64 makes it.
 text=$work/text-$mib.txt
 if [ ! -f "$text" ]; then head -c $((bytes * 3 / 4)) /dev/urandom | base64 -w 76 | head -c $bytes > "$text"; fi
 printf 'benchkey' > "$work/key"
 folded=$(printf 'ybenchke' | xxd -p)  # the key folded as the cipher does: byte 8 goes to slot 0
-openssl_des=(openssl enc -des-ecb -nopad -K "$folded" -provider legacy -provider default)
-export LC_ALL=C.UTF-8
+openssl_des="openssl enc -des-ecb -nopad -K $folded -provider legacy -provider default"
+python=/usr/bin/python3  # Debian's, with python3-pycryptodome
 
-# measure NAME INPUT_BYTES COMMAND...: wall time, MB/s of input, peak resident memory.
+# measure NAME COMMAND: runs `sh -c COMMAND`, keeps wall and CPU seconds and peak memory (MiB) of
+# its run in wall_NAME, cpu_NAME, mib_NAME; over the runs, the median.
+declare -A walls cpus mibs
 measure() {
-  local name=$1 input=$2
-  shift 2
-  /usr/bin/time -v -o "$work/time.txt" "$@"
-  local wall rss
-  wall=$(awk -F': ' '/Elapsed \(wall clock\)/ {n = split($2, t, ":"); s = 0; for (i = 1; i <= n; i++) s = s * 60 + t[i]; print s}' "$work/time.txt")
-  rss=$(awk -F': ' '/Maximum resident set size/ {print int($2 / 1024)}' "$work/time.txt")
-  printf '%-36s %8.2f s %9.1f MB/s %6d MiB peak\n' "$name" "$wall" "$(echo "$input / $wall / 1000000" | bc -l)" "$rss"
-  eval "seconds_${name//[^A-Za-z0-9]/_}=$wall"
+  local name=$1 command=$2
+  /usr/bin/time -f '%e %U %S %M' -o "$work/time.txt" sh -c "$command"
+  read -r wall user system kib < "$work/time.txt"
+  walls[$name]+="$wall "
+  cpus[$name]+="$(echo "$user + $system" | bc -l) "
+  mibs[$name]+="$((kib / 1024)) "
 }
+median() { tr ' ' '\n' <<< "$1" | grep . | sort -g | awk '{v[NR] = $1} END {print v[int((NR + 1) / 2)]}'; }
+wall() { median "${walls[$1]}"; }
+cpu() { median "${cpus[$1]}"; }
+peak() { tr ' ' '\n' <<< "${mibs[$1]}" | grep . | sort -g | tail -1; }
+ratio() { printf '%.3f' "$(echo "$1 / $2" | bc -l)"; }
 
-# --- quorvel-cli with the DES rounds taken out (built here, from the same sources) ---
-null=$work/quorvel-cli-without-des
-cat > "$work/NoDes.cpp" <<'CPP'
-// The block cipher with the DES rounds taken out: blocks pass through unchanged.
-#include "cipher/Unit_Quorvel.h"
-namespace Unit_Quorvel {
-KeyBlock FoldKey(std::string_view) { return {}; }
-void BuildSubkeys(const KeyBlock&, std::uint8_t) {}
-void CipherBlock(const Block& in, Block& out) { out = in; }
-}  // namespace Unit_Quorvel
-CPP
-codepage_library=$build/codepage/libquorvel_codepage.a
-if [ ! -x "$null" ] || [ -n "$(find cli "$codepage_library" -newer "$null" -print -quit)" ]; then
-  echo "building $null"
-  g++ -std=c++20 -O2 -DNDEBUG -I. -Icli -I"$build/packaging/include" \
-      cli/*.cpp "$work/NoDes.cpp" "$codepage_library" -o "$null"
+q="'$cli'"
+key="--key-file '$work/key'"
+commands=(
+  "encrypt_bytes|$q encrypt --bytes $key '$text' > '$work/q.hex'"
+  "openssl_encrypt|$openssl_des < '$text' | xxd -p -c 0 > '$work/o.hex'"
+  "decrypt_bytes|$q decrypt --bytes $key '$work/q.hex' > '$work/q.txt'"
+  "openssl_decrypt|xxd -r -p '$work/o.hex' | $openssl_des -d > '$work/o.txt'"
+  "encrypt_text|$q encrypt --code-page 1252 $key '$text' > '$work/t.hex'"
+  "decrypt_text|$q decrypt --code-page 1252 $key '$work/t.hex' > '$work/t.txt'"
+  "encrypt_one_job|$q encrypt --bytes --jobs 1 $key '$text' > '$work/j.hex'"
+  "decrypt_one_job|$q decrypt --bytes --jobs 1 $key '$work/q.hex' > '$work/j.txt'"
+)
+echo "== $mib MiB of ASCII text in 76-column lines, $runs runs each, medians; $(nproc) cores =="
+for ((run = 1; run <= runs; run++)); do
+  for entry in "${commands[@]}"; do measure "${entry%%|*}" "${entry#*|}"; done
+done
+
+# The same bytes as the peers give.
+cmp -s <(tr -d '\n' < "$work/q.hex" | tr 'A-F' 'a-f') <(tr -d '\n' < "$work/o.hex") ||
+  echo "cli_bench: quorvel-cli's hex differs from openssl's!" >&2
+cmp -s "$work/q.txt" "$text" || echo "cli_bench: decrypt --bytes lost the text!" >&2
+cmp -s "$work/o.txt" "$text" || echo "cli_bench: openssl's round trip differs!" >&2
+cmp -s "$work/t.txt" "$text" || echo "cli_bench: decrypt --code-page 1252 lost the text!" >&2
+cmp -s "$work/j.hex" "$work/q.hex" || echo "cli_bench: --jobs 1 differs!" >&2
+
+row() { printf '%-44s %7.3f s wall %7.3f s CPU %5s MiB peak\n' "$1" "$(wall "$2")" "$(cpu "$2")" "$(peak "$2")"; }
+row "quorvel-cli encrypt --bytes" encrypt_bytes
+row "openssl enc -des-ecb -nopad | xxd -p -c 0" openssl_encrypt
+row "quorvel-cli decrypt --bytes" decrypt_bytes
+row "xxd -r -p | openssl enc -d -des-ecb -nopad" openssl_decrypt
+row "quorvel-cli encrypt --code-page 1252" encrypt_text
+row "quorvel-cli decrypt --code-page 1252" decrypt_text
+row "quorvel-cli encrypt --bytes --jobs 1" encrypt_one_job
+row "quorvel-cli decrypt --bytes --jobs 1" decrypt_one_job
+
+echo "== ratios (goal: CPU <= 0.25, wall <= 0.20 of the peer; text within 1.5 of --bytes) =="
+echo "encrypt --bytes / openssl + xxd:  CPU $(ratio "$(cpu encrypt_bytes)" "$(cpu openssl_encrypt)"), wall $(ratio "$(wall encrypt_bytes)" "$(wall openssl_encrypt)")"
+echo "decrypt --bytes / xxd + openssl:  CPU $(ratio "$(cpu decrypt_bytes)" "$(cpu openssl_decrypt)"), wall $(ratio "$(wall decrypt_bytes)" "$(wall openssl_decrypt)")"
+echo "text mode / --bytes:              encrypt wall $(ratio "$(wall encrypt_text)" "$(wall encrypt_bytes)"), CPU $(ratio "$(cpu encrypt_text)" "$(cpu encrypt_bytes)");" \
+     "decrypt wall $(ratio "$(wall decrypt_text)" "$(wall decrypt_bytes)"), CPU $(ratio "$(cpu decrypt_text)" "$(cpu decrypt_bytes)")"
+echo "--jobs 1 / default:               encrypt wall $(ratio "$(wall encrypt_one_job)" "$(wall encrypt_bytes)"), decrypt wall $(ratio "$(wall decrypt_one_job)" "$(wall decrypt_bytes)")"
+
+echo "== the engine's paths (QUORVEL_DES_PATH), encrypt --bytes, one run each =="
+for path in portable sse2 avx2 avx512; do
+  if QUORVEL_DES_PATH=$path "$cli" encrypt --bytes --key-file "$work/key" - < /dev/null > /dev/null 2>&1; then
+    measure "path_$path" "QUORVEL_DES_PATH=$path $q encrypt --bytes $key '$text' > '$work/p.hex'"
+    cmp -s "$work/p.hex" "$work/q.hex" || echo "cli_bench: path $path differs!" >&2
+    row "QUORVEL_DES_PATH=$path" "path_$path"
+  fi
+done
+
+echo "== others (same text; checked against quorvel-cli) =="
+if "$python" -c 'import Cryptodome' 2> /dev/null; then
+  cat > "$work/pycryptodome-bench.py" <<'PY'
+# pycryptodome's DES, ECB, the text whole blocks already: uppercase hex out, or the bytes back.
+import binascii, sys
+from Cryptodome.Cipher import DES
+direction, key_hex, source, target = sys.argv[1:]
+des = DES.new(bytes.fromhex(key_hex), DES.MODE_ECB)
+data = open(source, "rb").read()
+if direction == "encrypt":
+    open(target, "wb").write(binascii.hexlify(des.encrypt(data)).upper() + b"\n")
+else:
+    open(target, "wb").write(des.decrypt(binascii.unhexlify(data.strip())))
+PY
+  measure py_encrypt "'$python' '$work/pycryptodome-bench.py' encrypt $folded '$text' '$work/py.hex'"
+  measure py_decrypt "'$python' '$work/pycryptodome-bench.py' decrypt $folded '$work/py.hex' '$work/py.txt'"
+  cmp -s "$work/py.hex" "$work/q.hex" || echo "cli_bench: pycryptodome's hex differs!" >&2
+  row "pycryptodome encrypt" py_encrypt
+  row "pycryptodome decrypt" py_decrypt
+  echo "quorvel-cli / pycryptodome wall: encrypt $(ratio "$(wall encrypt_bytes)" "$(wall py_encrypt)"), decrypt $(ratio "$(wall decrypt_bytes)" "$(wall py_decrypt)")"
+else
+  echo "pycryptodome: not installed (python3-pycryptodome)"
 fi
 
-# --- crypto-js ---
-if [ ! -d "$work/node_modules/crypto-js" ]; then
-  (cd "$work" && npm install --no-audit --no-fund --silent crypto-js@4)
-fi
-head -c $((js_mib << 20)) "$text" > "$work/slice.txt"
-cat > "$work/crypto-js-bench.js" <<'JS'
+if command -v node > /dev/null && { [ -d "$work/node_modules/crypto-js" ] ||
+     (cd "$work" && npm install --no-audit --no-fund --silent crypto-js@4 > /dev/null 2>&1); }; then
+  head -c $((js_mib << 20)) "$text" > "$work/slice.txt"
+  cat > "$work/crypto-js-bench.js" <<'JS'
 // CryptoJS.DES, ECB, zero padding, uppercase hex: one direction on a whole file.
 const fs = require("fs");
 const CryptoJS = require("crypto-js");
@@ -78,29 +145,15 @@ if (direction === "encrypt") {
   fs.writeFileSync(output, text.toString(CryptoJS.enc.Latin1), "latin1");
 }
 JS
-
-echo "== $mib MiB of text in 76-column lines; crypto-js on the first $js_mib MiB =="
-measure "quorvel-cli encrypt" $bytes "$cli" encrypt --key-file "$work/key" "$text" -o "$work/text.hex"
-measure "quorvel-cli decrypt" $bytes "$cli" decrypt --key-file "$work/key" "$work/text.hex" -o "$work/back.txt"
-cmp -s <(tr -d '\r' < "$work/back.txt") "$text" || echo "cli_bench: the round trip differs!" >&2
-measure "quorvel-cli decrypt to stdout" $bytes sh -c "'$cli' decrypt --key-file '$work/key' '$work/text.hex' > /dev/null"
-measure "without DES: encrypt" $bytes "$null" encrypt --key-file "$work/key" "$text" -o "$work/null.hex"
-measure "without DES: decrypt" $bytes "$null" decrypt --key-file "$work/key" "$work/null.hex" -o "$work/null.txt"
-measure "openssl + xxd -p: encrypt" $bytes sh -c "${openssl_des[*]} < '$text' | xxd -p > '$work/openssl.hex'"
-measure "xxd -r -p + openssl: decrypt" $bytes sh -c "xxd -r -p '$work/openssl.hex' | ${openssl_des[*]} -d > '$work/openssl.txt'"
-js_bytes=$((js_mib << 20))
-measure "crypto-js: encrypt" $js_bytes node "$work/crypto-js-bench.js" encrypt "$folded" "$work/slice.txt" "$work/js.hex"
-measure "crypto-js: decrypt" $js_bytes node "$work/crypto-js-bench.js" decrypt "$folded" "$work/js.hex" "$work/js.txt"
-# The same slice through quorvel-cli with --bytes must give crypto-js's ciphertext.
-"$cli" encrypt --bytes --key-file "$work/key" "$work/slice.txt" | cmp -s - "$work/js.hex" ||
-  echo "cli_bench: crypto-js and quorvel-cli disagree!" >&2
-
-echo "== ratios =="
-ratio() { echo "scale=2; $1 / $2" | bc -l; }
-js_scale=$(ratio $mib $js_mib)
-echo "share of the run outside DES: encrypt $(ratio "$seconds_without_DES__encrypt * 100" "$seconds_quorvel_cli_encrypt") %," \
-     "decrypt $(ratio "$seconds_without_DES__decrypt * 100" "$seconds_quorvel_cli_decrypt") %"
-echo "quorvel-cli / openssl pipeline time: encrypt $(ratio "$seconds_quorvel_cli_encrypt" "$seconds_openssl___xxd__p__encrypt")," \
-     "decrypt $(ratio "$seconds_quorvel_cli_decrypt" "$seconds_xxd__r__p___openssl__decrypt")"
-echo "crypto-js / quorvel-cli time for the same size: encrypt $(ratio "$seconds_crypto_js__encrypt * $js_scale" "$seconds_quorvel_cli_encrypt")," \
-     "decrypt $(ratio "$seconds_crypto_js__decrypt * $js_scale" "$seconds_quorvel_cli_decrypt")"
+  measure js_encrypt "node '$work/crypto-js-bench.js' encrypt $folded '$work/slice.txt' '$work/js.hex'"
+  measure js_decrypt "node '$work/crypto-js-bench.js' decrypt $folded '$work/js.hex' '$work/js.txt'"
+  "$cli" encrypt --bytes --key-file "$work/key" "$work/slice.txt" | cmp -s - "$work/js.hex" ||
+    echo "cli_bench: crypto-js's hex differs!" >&2
+  row "crypto-js encrypt ($js_mib MiB)" js_encrypt
+  row "crypto-js decrypt ($js_mib MiB)" js_decrypt
+  scale=$(echo "$mib / $js_mib" | bc -l)
+  echo "quorvel-cli / crypto-js wall, same size: encrypt $(ratio "$(wall encrypt_bytes)" "$(echo "$(wall js_encrypt) * $scale" | bc -l)")," \
+       "decrypt $(ratio "$(wall decrypt_bytes)" "$(echo "$(wall js_decrypt) * $scale" | bc -l)")"
+else
+  echo "crypto-js: node, npm or the package not available"
+fi

@@ -1,7 +1,7 @@
 // The tables that describe DES, exactly as FIPS 46-3 prints them: positions count from 1,
 // and entry k of a permutation names the input bit that lands in output position k.
-// Tables that this implementation prepares from them live in Unit_Quorvel.cpp.
-// IP, IP^-1 and PC-1 are not here: the cipher writes them out as bit moves, row by row.
+// The window's cipher (Unit_Quorvel.cpp) prepares its own tables from them and writes IP, IP^-1
+// and PC-1 out as bit moves, row by row; the bulk engine (BulkDes.cpp) reads all of them from here.
 #pragma once
 
 #include <array>
@@ -10,6 +10,18 @@
 namespace DesTables {
 
 // clang-format off
+// Initial permutation IP: bit k of L0 R0 is input bit IP[k]. IP^-1 is its inverse.
+inline constexpr std::array<std::uint8_t, 65> IP = {0,
+    58, 50, 42, 34, 26, 18, 10,  2,
+    60, 52, 44, 36, 28, 20, 12,  4,
+    62, 54, 46, 38, 30, 22, 14,  6,
+    64, 56, 48, 40, 32, 24, 16,  8,
+    57, 49, 41, 33, 25, 17,  9,  1,
+    59, 51, 43, 35, 27, 19, 11,  3,
+    61, 53, 45, 37, 29, 21, 13,  5,
+    63, 55, 47, 39, 31, 23, 15,  7,
+};
+
 // E bit-selection table: expanded bit k is right-half bit E[k].
 inline constexpr std::array<std::uint8_t, 49> E = {0,
     32,  1,  2,  3,  4,  5,
@@ -32,6 +44,18 @@ inline constexpr std::array<std::uint8_t, 33> P = {0,
     32, 27,  3,  9,
     19, 13, 30,  6,
     22, 11,  4, 25,
+};
+
+// Permuted choice 1: bit k of C0 D0 is key bit PC1[k] (the lowest bit of each key byte is left out).
+inline constexpr std::array<std::uint8_t, 57> PC1 = {0,
+    57, 49, 41, 33, 25, 17,  9,
+     1, 58, 50, 42, 34, 26, 18,
+    10,  2, 59, 51, 43, 35, 27,
+    19, 11,  3, 60, 52, 44, 36,
+    63, 55, 47, 39, 31, 23, 15,
+     7, 62, 54, 46, 38, 30, 22,
+    14,  6, 61, 53, 45, 37, 29,
+    21, 13,  5, 28, 20, 12,  4,
 };
 
 // Permuted choice 2: subkey bit k is bit PC2[k] of C_i D_i.

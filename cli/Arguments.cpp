@@ -28,6 +28,19 @@ void SetOnce(std::optional<std::string>& slot, std::string value, std::string_vi
     slot = std::move(value);
 }
 
+// --jobs: a whole number of threads, 1 to MaxJobs.
+constexpr unsigned MaxJobs = 1024;
+unsigned ParseJobs(const std::string& value) {
+    unsigned jobs = 0;
+    const bool digitsOnly =
+        !value.empty() && value.size() <= 4 && value.find_first_not_of("0123456789") == value.npos;
+    if (digitsOnly) jobs = static_cast<unsigned>(std::stoul(value));
+    if (jobs < 1 || jobs > MaxJobs)
+        throw UsageError("--jobs takes a whole number from 1 to " + std::to_string(MaxJobs) + ", not '" +
+                         value + "'");
+    return jobs;
+}
+
 // Every option, in the order --help lists them: its names, the name of its value (none when it
 // takes none), what --help says of it, and what it does.
 constexpr OptionRow OptionTable[] = {
@@ -72,6 +85,11 @@ constexpr OptionRow OptionTable[] = {
      [](ParseState& state, std::string_view, std::string) { state.options.lossy = true; }},
     {"--progress", "", "", "show progress on standard error",
      [](ParseState& state, std::string_view, std::string) { state.options.progress = true; }},
+    {"--jobs", "-j", "N", "encipher with N threads at once, 1 to 1024 (default: one per processor core)",
+     [](ParseState& state, std::string_view option, std::string value) {
+         if (state.options.jobs != 0) throw UsageError("option " + std::string(option) + " is given twice");
+         state.options.jobs = ParseJobs(value);
+     }},
     {"--help", "-h", "", "show this help and exit",
      [](ParseState& state, std::string_view, std::string) { state.helpAsked = true; }},
     {"--version", "", "", "show the version and exit",

@@ -23,6 +23,7 @@ struct Options {
     bool bytes = false;                   // no conversions at all
     bool lossy = false;                   // give what the lossless rule would refuse, with a warning
     bool progress = false;
+    unsigned jobs = 0;  // threads that encipher: --jobs; 0: one per core
 };
 
 struct ParseState;

@@ -9,24 +9,30 @@
 #include "cipher/Unit_Quorvel.h"
 
 namespace QuorvelCli {
+namespace {
 
-CipherRun::CipherRun(std::string_view keyText, std::uint8_t direction) {
-    Unit_Quorvel::KeyBlock key = Unit_Quorvel::FoldKey(keyText);
-    Unit_Quorvel::BuildSubkeys(key, direction);
-    explicit_bzero(key.data(), key.size());
+// The folded key, wiped once the schedule is built from it.
+struct FoldedKey {
+    Unit_Quorvel::KeyBlock key;
+    ~FoldedKey() { explicit_bzero(key.data(), key.size()); }
+};
+
+}  // namespace
+
+CipherRun::CipherRun(std::string_view keyText, std::uint8_t direction)
+    : schedule_(FoldedKey{Unit_Quorvel::FoldKey(keyText)}.key, direction) {}
+
+void CipherRun::AppendHex(std::string_view ansi, std::string& hex) const {
+    HexBlocks::AppendEncipheredHex(
+        ansi,
+        [this](std::span<Unit_Quorvel::Block> blocks) {
+            auto* bytes = reinterpret_cast<std::uint8_t*>(blocks.data());
+            schedule_.Run(bytes, bytes, blocks.size());
+        },
+        hex);
 }
 
-CipherRun::~CipherRun() {
-    Unit_Quorvel::BuildSubkeys(Unit_Quorvel::KeyBlock{}, Unit_Quorvel::ForEncryption);
-    Unit_Quorvel::Block zero{};
-    Unit_Quorvel::CipherBlock(zero, zero);  // overwrites the work arrays that held the last block
-}
-
-void CipherRun::AppendHex(std::string_view ansi, std::string& hex) {
-    HexBlocks::AppendEncipheredHex(ansi, Unit_Quorvel::CipherBlocks, hex);
-}
-
-void CipherRun::AppendDeciphered(std::string_view digits, std::string& ansi) {
+void CipherRun::AppendDeciphered(std::string_view digits, std::string& ansi) const {
     std::array<Unit_Quorvel::Block, HexBlocks::ChunkBlocks> chunk;
     while (!digits.empty()) {
         const std::string_view piece = digits.substr(0, HexBlocks::ChunkBlocks * HexBlocks::BlockDigits);
@@ -34,8 +40,9 @@ void CipherRun::AppendDeciphered(std::string_view digits, std::string& ansi) {
                                                     HexBlocks::BlocksFor((piece.size() + 1) / 2));
         if (HexBlocks::ReadHex(piece, blocks) != HexBlocks::AllDigits)
             throw std::invalid_argument("CipherRun: hex digits were not checked");
-        Unit_Quorvel::CipherBlocks(blocks);
-        ansi.append(reinterpret_cast<const char*>(blocks.data()), blocks.size_bytes());
+        auto* bytes = reinterpret_cast<std::uint8_t*>(blocks.data());
+        schedule_.Run(bytes, bytes, blocks.size());
+        ansi.append(reinterpret_cast<const char*>(bytes), blocks.size_bytes());
         digits.remove_prefix(piece.size());
     }
 }

@@ -1,38 +1,38 @@
-// The cipher for one run of the command line: the key is folded and the subkeys are built once,
-// then the input goes through in whole spans of blocks (ECB, last block zero-filled), read and
-// written by the cipher's own hex layer (cipher/HexBlocks.h), so the hex is the window's. Driving
-// BuildSubkeys and CipherBlock directly, not DecryptFromHex, keeps running out of memory apart from
-// a deciphered zero byte: the appends throw std::bad_alloc where allocation fails, and never come
-// back empty.
+// The cipher for one run of the command line: the key is folded and its subkeys built once, then
+// the input goes through the bulk engine (cipher/BulkDes.h) in whole spans of blocks (ECB, last
+// block zero-filled), read and written by the cipher's own hex layer (cipher/HexBlocks.h), so the
+// hex is the window's. The appends throw std::bad_alloc where allocation fails, and never come
+// back empty. The subkeys are wiped when the run ends.
 //
-// The cipher unit keeps its subkeys in one module-wide table, so one CipherRun at a time. When it
-// ends, the table (and the unit's work arrays) are rebuilt from the all-zero key, so no trace of
-// the key or of the last block stays in them.
+// A CipherRun may serve several threads at once: its functions change nothing in it.
 #pragma once
 
 #include <cstdint>
 #include <string>
 #include <string_view>
 
+#include "cipher/BulkDes.h"
+
 namespace QuorvelCli {
 
 class CipherRun {
 public:
-    // `direction`: Unit_Quorvel::ForEncryption or ForDecryption.
+    // `direction`: Unit_Quorvel::ForEncryption or ForDecryption. Throws std::runtime_error when
+    // QUORVEL_DES_PATH names a path that this processor can't run.
     CipherRun(std::string_view keyText, std::uint8_t direction);
-    ~CipherRun();
-    CipherRun(const CipherRun&) = delete;
-    CipherRun& operator=(const CipherRun&) = delete;
 
     // Appends the uppercase hex of `ansi` enciphered, 16 digits per started block, the last one
     // zero-filled (nothing for empty `ansi`).
-    void AppendHex(std::string_view ansi, std::string& hex);
+    void AppendHex(std::string_view ansi, std::string& hex) const;
 
     // Appends the deciphered bytes of hex digits of either case, read in pairs, an odd last digit
     // a byte of its own value, a short last block zero-filled. Zero bytes included: cutting the
     // text at the first one is the caller's. The digits are checked beforehand (HexReader); a byte
     // that is not a digit throws std::invalid_argument.
-    void AppendDeciphered(std::string_view digits, std::string& ansi);
+    void AppendDeciphered(std::string_view digits, std::string& ansi) const;
+
+private:
+    BulkDes::Schedule schedule_;
 };
 
 }  // namespace QuorvelCli

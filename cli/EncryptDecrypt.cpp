@@ -1,26 +1,32 @@
 #include "EncryptDecrypt.h"
 
 #include <algorithm>
+#include <atomic>
 #include <vector>
 
 #include "CipherRun.h"
 #include "Errors.h"
 #include "HexReader.h"
 #include "Lossless.h"
+#include "OrderedWork.h"
 #include "cipher/HexBlocks.h"
 #include "cipher/Unit_Quorvel.h"
 
 namespace QuorvelCli {
 namespace {
 
-constexpr std::size_t PieceSize = 256 << 10;
+constexpr std::size_t ReadSize = 256 << 10;
+// ANSI bytes in a piece of work (hex digits: twice as many): big enough that handing a piece to a
+// worker costs little beside enciphering it, small enough that the pieces in flight (at most 16)
+// stay a few MiB.
+constexpr std::size_t WorkSize = 512 << 10;
 using HexBlocks::BlockDigits;
 using HexBlocks::BlockSize;
 
 // Reads the input piece by piece; `use` gets each piece and the progress follows.
 template <typename Use>
 void ForEachPiece(Input& input, Progress& progress, Use use) {
-    std::vector<char> buffer(PieceSize);
+    std::vector<char> buffer(ReadSize);
     std::uint64_t done = 0;
     for (;;) {
         const std::size_t got = input.Read(buffer);
@@ -34,6 +40,8 @@ void ForEachPiece(Input& input, Progress& progress, Use use) {
 }
 
 std::size_t WholeBlocks(std::size_t size, std::size_t blockSize) { return size / blockSize * blockSize; }
+
+unsigned JobsOrAllCores(unsigned jobs) { return jobs != 0 ? jobs : AvailableCores(); }
 
 // The window cuts the deciphered bytes before their first zero byte. This keeps what comes before
 // it, and looks on past it for a byte that isn't zero.
@@ -61,62 +69,79 @@ private:
 
 }  // namespace
 
-void Encrypt(Input& input, Conversion& toAnsi, std::string_view key, bool refuseZeroBytes, Output& output,
-             Progress& progress) {
-    CipherRun cipher(key, Unit_Quorvel::ForEncryption);
-    std::string ansi, hex;
-    std::uint64_t offset = 0;  // of the first byte of `ansi` in the input (--bytes)
-    bool anyBlock = false;
-    const auto encipher = [&](std::string_view bytes) {
-        if (refuseZeroBytes) CheckNoZeroByte(bytes, offset);
-        cipher.AppendHex(bytes, hex);
-        output.Write(hex);
-        hex.clear();
-        offset += bytes.size();
-        anyBlock = true;
+void Encrypt(Input& input, Conversion& toAnsi, std::string_view key, bool refuseZeroBytes, unsigned jobs,
+             Output& output, Progress& progress) {
+    const CipherRun cipher(key, Unit_Quorvel::ForEncryption);
+    OrderedWork work(
+        JobsOrAllCores(jobs), [&cipher](WorkPiece& piece) { cipher.AppendHex(piece.in, piece.out); },
+        [&output](WorkPiece& piece) { output.Write(piece.out); });
+    std::uint64_t offset = 0;  // of the first byte of the piece being filled, in the input (--bytes)
+    WorkPiece* piece = &work.Next();
+    // Hands the piece's first `size` bytes (whole blocks, or the last ones) to the workers and
+    // starts the next piece with the rest.
+    const auto submit = [&](std::size_t size) {
+        const std::string rest = piece->in.substr(size);  // less than a block
+        piece->in.resize(size);
+        if (refuseZeroBytes) CheckNoZeroByte(piece->in, offset);
+        offset += size;
+        work.Submit();
+        piece = &work.Next();
+        piece->in = rest;
     };
     try {
-        ForEachPiece(input, progress, [&](std::string_view piece) {
-            toAnsi.Add(piece, ansi);
-            const std::size_t whole = WholeBlocks(ansi.size(), BlockSize);
-            if (whole == 0) return;
-            encipher(std::string_view(ansi).substr(0, whole));
-            ansi.erase(0, whole);
+        ForEachPiece(input, progress, [&](std::string_view bytes) {
+            toAnsi.Add(bytes, piece->in);
+            if (piece->in.size() >= WorkSize) submit(WholeBlocks(piece->in.size(), BlockSize));
         });
-        toAnsi.Finish(ansi);
-        if (!ansi.empty()) encipher(ansi);  // the last block, zero-filled
+        toAnsi.Finish(piece->in);
+        if (!piece->in.empty()) submit(piece->in.size());  // the last block, zero-filled
     } catch (const LossyText& lossy) {
         throw Failure(input.Name() + ": " + lossy.what());
     }
     for (const std::string& warning : toAnsi.Warnings()) Warn(input.Name() + ": " + warning);
-    if (!anyBlock) cipher.AppendHex(std::string(BlockSize, '\0'), hex);  // the empty text is one block
-    hex += '\n';
-    output.Write(hex);
+    if (offset == 0) {  // the empty text is one block
+        piece->in.assign(BlockSize, '\0');
+        work.Submit();
+    }
+    work.Finish();
+    output.Write("\n");
 }
 
-void Decrypt(Input& input, Conversion& fromAnsi, std::string_view key, bool lossy, Output& output,
-             Progress& progress) {
-    CipherRun cipher(key, Unit_Quorvel::ForDecryption);
+void Decrypt(Input& input, Conversion& fromAnsi, std::string_view key, bool lossy, unsigned jobs,
+             Output& output, Progress& progress) {
+    const CipherRun cipher(key, Unit_Quorvel::ForDecryption);
     HexReader reader;
-    std::string digits, ansi, text;
-    ZeroCut cut;
-    const auto decipher = [&](std::string_view someDigits) {
-        cipher.AppendDeciphered(someDigits, ansi);
-        fromAnsi.Add(cut.Take(ansi, someDigits.size() % BlockDigits == 0), text);
-        output.Write(text);
-        ansi.clear();
-        text.clear();
-    };
+    std::string text;
+    ZeroCut cut;  // used where the pieces are handed on, and here once they all are
+    // A zero byte with more behind it has been met: nothing more need be deciphered. Set where the
+    // pieces are handed on, read here.
+    std::atomic<bool> enough = false;
+    OrderedWork work(
+        JobsOrAllCores(jobs), [&cipher](WorkPiece& piece) { cipher.AppendDeciphered(piece.in, piece.out); },
+        [&](WorkPiece& piece) {
+            if (cut.MoreAfterZero()) return;
+            fromAnsi.Add(cut.Take(piece.out, piece.in.size() % BlockDigits == 0), text);
+            output.Write(text);
+            text.clear();
+            enough = cut.MoreAfterZero();
+        });
     try {
-        ForEachPiece(input, progress, [&](std::string_view piece) {
-            if (!reader.Feed(piece, digits))
+        WorkPiece* piece = &work.Next();
+        ForEachPiece(input, progress, [&](std::string_view bytes) {
+            if (!reader.Feed(bytes, piece->in))
                 throw Failure(input.Name() + ": not a hex digit: " + Describe(*reader.Bad()));
-            const std::size_t whole = WholeBlocks(digits.size(), BlockDigits);
-            if (!cut.MoreAfterZero() && whole > 0) decipher(std::string_view(digits).substr(0, whole));
-            digits.erase(0, whole);
+            if (piece->in.size() < 2 * WorkSize) return;
+            const std::string rest = piece->in.substr(WholeBlocks(piece->in.size(), BlockDigits));
+            piece->in.resize(piece->in.size() - rest.size());
+            if (!enough) {
+                work.Submit();
+                piece = &work.Next();
+            }
+            piece->in = rest;
         });
         if (reader.DigitCount() == 0) throw Failure(input.Name() + ": no hex digits");
-        if (!cut.MoreAfterZero() && !digits.empty()) decipher(digits);  // the last block, zero-filled
+        if (!enough && !piece->in.empty()) work.Submit();  // the last block, zero-filled
+        work.Finish();
         fromAnsi.Finish(text);
     } catch (const LossyText& unwritable) {
         throw Failure(input.Name() + ": " + unwritable.what());

@@ -2,6 +2,7 @@
 // EncryptToHex and DecryptFromHex give for the whole text at once: ECB makes 8-byte blocks
 // independent, so each piece is cut at a block boundary. The cipher is driven block by block
 // (CipherRun), so running out of memory throws std::bad_alloc and never passes for a zero byte.
+// The pieces are enciphered by `jobs` threads at once (0: one per core), and written in order.
 #pragma once
 
 #include <string_view>
@@ -16,8 +17,8 @@ namespace QuorvelCli {
 // The hex ciphertext as one line: uppercase, then a line feed. Throws Failure, naming the input,
 // for a text that the lossless rule refuses (see Lossless.h) and, with `refuseZeroBytes`, for a
 // zero byte in the ANSI text.
-void Encrypt(Input& input, Conversion& toAnsi, std::string_view key, bool refuseZeroBytes, Output& output,
-             Progress& progress);
+void Encrypt(Input& input, Conversion& toAnsi, std::string_view key, bool refuseZeroBytes, unsigned jobs,
+             Output& output, Progress& progress);
 
 // Gives the text up to the first deciphered zero byte. Throws Failure for hex text that can't be
 // read, for a text that the output's encoding can't hold (see AnsiToText), and, unless `lossy`, for
@@ -25,7 +26,7 @@ void Encrypt(Input& input, Conversion& toAnsi, std::string_view key, bool refuse
 // byte before its fill); with `lossy` that is a warning. Warns on standard error, and goes on, when
 // the digits are not whole 8-byte blocks (a hex text cut short?) and when the deciphered bytes are
 // not valid text in the code page.
-void Decrypt(Input& input, Conversion& fromAnsi, std::string_view key, bool lossy, Output& output,
-             Progress& progress);
+void Decrypt(Input& input, Conversion& fromAnsi, std::string_view key, bool lossy, unsigned jobs,
+             Output& output, Progress& progress);
 
 }  // namespace QuorvelCli

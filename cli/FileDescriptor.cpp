@@ -1,6 +1,7 @@
 #include "FileDescriptor.h"
 
 #include <poll.h>
+#include <sys/sendfile.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -67,6 +68,15 @@ void WriteAll(int fd, std::string_view bytes, const std::string& name) {
 
 void CopyAll(int from, const std::string& fromName, int to, const std::string& toName) {
     if (lseek(from, 0, SEEK_SET) != 0) ThrowSystemError(fromName);
+    // Inside the kernel where it can (sendfile: one copy fewer, no buffer of ours); else, from where
+    // that stopped, through a buffer (which also waits for a non-blocking target).
+    for (;;) {
+        const ssize_t sent = sendfile(to, from, nullptr, std::size_t{1} << 30);
+        if (sent > 0 || (sent < 0 && errno == EINTR)) continue;
+        if (sent == 0) return;
+        if (errno == EINVAL || errno == ENOSYS || errno == EAGAIN) break;  // not between these two
+        ThrowSystemError(toName);
+    }
     std::vector<char> piece(1 << 18);
     while (const std::size_t got = ReadSome(from, piece, fromName))
         WriteAll(to, std::string_view(piece.data(), got), toName);

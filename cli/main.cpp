@@ -86,9 +86,10 @@ void EncryptOrDecrypt(const Options& options) {
                                           : AnsiToText(codePage, textEncoding, options.lossy);
     Progress progress(options.progress, isatty(STDERR_FILENO) == 1, input.Size());
     if (encrypt)
-        Encrypt(input, *conversion, key.View(), options.bytes && !options.lossy, *output, progress);
+        Encrypt(input, *conversion, key.View(), options.bytes && !options.lossy, options.jobs, *output,
+                progress);
     else
-        Decrypt(input, *conversion, key.View(), options.lossy, *output, progress);
+        Decrypt(input, *conversion, key.View(), options.lossy, options.jobs, *output, progress);
     output->Commit();
 }
 

@@ -12,6 +12,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev    # tests and benchmarks
   libattr1-dev                                  # quorvel-cli -o carries a replaced file's extended attributes over
   libssl-dev openssl                            # OpenSSL's DES: the tests' independent peer
+  valgrind                                      # checks that the bulk DES engine is constant-time
   bash-completion zsh fish                      # quorvel-cli's shell completions, tried in each shell
   locales                                       # localedef: the command-line tests' Chinese, Shift_JIS, Latin-1, KOI8-R terminals
   acl                                           # setfacl: the tests give a replaced file an access list
@@ -25,7 +26,7 @@ for option in "$@"; do
     # drives the window through it), native Wayland (weston headless, Qt's Wayland platform).
     --with-desktop) packages+=(qt6-gtk-platformtheme gnome-themes-extra at-spi2-core python3-pyatspi dbus
                                weston qt6-wayland) ;;
-    --with-bench) packages+=(xxd nodejs npm time bc) ;;  # the command-line benchmark's peers
+    --with-bench) packages+=(xxd nodejs npm time bc python3-pycryptodome) ;;  # the command-line benchmark's peers
     --with-fuzz) packages+=(clang libclang-rt-14-dev) ;;   # libFuzzer and clang's sanitizers
     # Windows as the reference: the cross compiler, GoogleTest's sources for it, Wine to run the
     # tests; python3 for codepage/generator, which makes the code-page tables from Windows' answers.

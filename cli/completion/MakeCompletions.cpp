@@ -13,12 +13,13 @@
 namespace {
 
 // What the value of an option is, so that the shells offer the right things.
-enum class ValueKind { None, File, Variable, CodePage };
+enum class ValueKind { None, File, Variable, CodePage, Count };
 
 ValueKind KindOf(const QuorvelCli::OptionRow& option) {
     if (!option.TakesValue()) return ValueKind::None;
     if (option.name == "--code-page") return ValueKind::CodePage;
     if (option.name == "--key-env") return ValueKind::Variable;  // the name of an environment variable
+    if (option.name == "--jobs") return ValueKind::Count;        // a number: nothing to offer
     return ValueKind::File;
 }
 
@@ -66,6 +67,9 @@ void WriteBash(std::ostream& out) {
                 break;
             case ValueKind::CodePage:
                 action = "COMPREPLY=($(compgen -W \"$pages\" -- \"${cur,,}\"))";
+                break;
+            case ValueKind::Count:
+                action = "COMPREPLY=()";
                 break;
         }
         valueCases += "        " + Names(option, "|") + ") " + action + "; return ;;\n";
@@ -116,6 +120,9 @@ void WriteZsh(std::ostream& out) {
             case ValueKind::CodePage:
                 action = ":code page:(" + CodePageWords() + ")";
                 break;
+            case ValueKind::Count:
+                action = ":number of threads: ";
+                break;
         }
         const std::string value = option.TakesValue() ? "=" : "";
         if (option.letter.empty())
@@ -149,6 +156,9 @@ void WriteFish(std::ostream& out) {
                 break;
             case ValueKind::CodePage:
                 out << " -x -a '" << CodePageWords() << "'";
+                break;
+            case ValueKind::Count:
+                out << " -x";
                 break;
         }
         out << '\n';

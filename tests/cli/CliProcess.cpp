@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdlib>
 #include <fstream>
@@ -20,6 +21,17 @@ std::vector<char*> Pointers(const std::vector<std::string>& strings) {
     for (const std::string& s : strings) pointers.push_back(const_cast<char*>(s.c_str()));
     pointers.push_back(nullptr);
     return pointers;
+}
+
+// The environment as given, plus QUORVEL_DES_PATH when the tests themselves run with it (and the
+// given one doesn't set it): CI runs the whole suite once per path of the DES engine.
+std::vector<std::string> WithForcedDesPath(std::vector<std::string> environment) {
+    const char* forced = std::getenv("QUORVEL_DES_PATH");
+    const bool given = std::any_of(environment.begin(), environment.end(), [](const std::string& entry) {
+        return entry.starts_with("QUORVEL_DES_PATH=");
+    });
+    if (forced != nullptr && !given) environment.push_back(std::string("QUORVEL_DES_PATH=") + forced);
+    return environment;
 }
 
 void Check(int result, const char* what) {
@@ -64,7 +76,8 @@ int Spawn(const Run& run, int inputFd, const std::string& inputPath,
 
     pid_t pid = 0;
     const auto argv = Pointers(run.arguments);
-    const auto envp = Pointers(run.environment);
+    const std::vector<std::string> environment = WithForcedDesPath(run.environment);
+    const auto envp = Pointers(environment);
     const int spawned = posix_spawn(&pid, argv[0], &actions, &attributes, argv.data(), envp.data());
     posix_spawn_file_actions_destroy(&actions);
     posix_spawnattr_destroy(&attributes);

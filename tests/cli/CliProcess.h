@@ -18,8 +18,9 @@ struct Result {
 };
 
 struct Run {
-    std::vector<std::string> arguments;    // program first
-    std::vector<std::string> environment;  // "NAME=value", the whole environment
+    std::vector<std::string> arguments;  // program first
+    std::vector<std::string>
+        environment;  // "NAME=value", the whole environment (but QUORVEL_DES_PATH, see Start)
     std::string input;
     Feed feed = Feed::File;
     std::filesystem::path workingFolder = std::filesystem::temp_directory_path();

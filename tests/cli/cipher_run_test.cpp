@@ -1,8 +1,10 @@
 // The command line's own drive of the cipher: the same hex and text as the cipher's text functions
-// on random input, and no trace of the key in the module's subkey table once the run ends.
+// on random input, across the engine's chunks, from several threads at once.
 #include <gtest/gtest.h>
 
 #include <random>
+#include <thread>
+#include <vector>
 
 #include "cipher/Unit_Quorvel.h"
 #include "cli/CipherRun.h"
@@ -41,18 +43,41 @@ TEST(CipherRun, AgreesWithEncryptToHexAndDecryptFromHex) {
     }
 }
 
-TEST(CipherRun, LeavesTheZeroKeysSubkeysBehind) {
-    Unit_Quorvel::BuildSubkeys(Unit_Quorvel::KeyBlock{}, Unit_Quorvel::ForEncryption);
-    const Unit_Quorvel::Subkeys zeroKeys = Unit_Quorvel::SubkeyTableView();
-    for (const auto direction : {Unit_Quorvel::ForEncryption, Unit_Quorvel::ForDecryption}) {
-        {
-            CipherRun run("secret key", direction);
-            std::string out;
-            run.AppendHex("Hello", out);
-            EXPECT_NE(Unit_Quorvel::SubkeyTableView(), zeroKeys) << "the key's subkeys while it runs";
-        }
-        EXPECT_EQ(Unit_Quorvel::SubkeyTableView(), zeroKeys);
+// Runs longer than the chunks that CipherRun hands the engine (512 blocks), at every path's batch.
+TEST(CipherRun, AgreesAcrossChunksOfTheEngine) {
+    std::mt19937_64 random(Seed);
+    for (const std::size_t size : {4095, 4096, 4097, 8191, 8192, 8193, 3 * 4096 + 5}) {
+        std::string text(size, '\0');
+        for (char& byte : text) byte = static_cast<char>(1 + random() % 255);
+        std::string hex;
+        CipherRun("key", Unit_Quorvel::ForEncryption).AppendHex(text, hex);
+        ASSERT_EQ(hex, Unit_Quorvel::EncryptToHex(text, "key")) << size << " bytes";
+        std::string back;
+        CipherRun("key", Unit_Quorvel::ForDecryption).AppendDeciphered(hex, back);
+        EXPECT_EQ(back, text + std::string(hex.size() / 2 - size, '\0')) << size << " bytes";  // and the fill
     }
+}
+
+// One CipherRun serving several threads at once gives each the same as it gives one.
+TEST(CipherRun, ServesSeveralThreadsAtOnce) {
+    const CipherRun run("shared key", Unit_Quorvel::ForEncryption);
+    std::vector<std::string> texts(4), hexes(4);
+    std::mt19937_64 random(Seed);
+    for (std::string& text : texts) {
+        text.resize(100000 + random() % 10000);
+        for (char& byte : text) byte = static_cast<char>(random());
+    }
+    std::vector<std::thread> threads;
+    for (std::size_t t = 0; t < texts.size(); ++t)
+        threads.emplace_back([&, t] {
+            for (int i = 0; i < 5; ++i) {
+                hexes[t].clear();
+                run.AppendHex(texts[t], hexes[t]);
+            }
+        });
+    for (std::thread& thread : threads) thread.join();
+    for (std::size_t t = 0; t < texts.size(); ++t)
+        EXPECT_EQ(hexes[t], Unit_Quorvel::EncryptToHex(texts[t], "shared key")) << "thread " << t;
 }
 
 }  // namespace

@@ -97,6 +97,34 @@ TEST_F(EndToEnd, AgreesWithEncryptToHexAndDecryptFromHexOnRandomBytes) {
     }
 }
 
+// Texts that span several pieces of work (512 KiB each) and end anywhere in a block, through any
+// number of threads: always the one result, and decryption gives the text back.
+TEST_F(EndToEnd, GivesTheSameWithAnyNumberOfJobs) {
+    SCOPED_TRACE(testing::Message() << "seed " << Seed);
+    const std::string keyFile = File("key", "jobs key");
+    for (const std::size_t size :
+         {std::size_t{3 * 524288 + 5}, std::size_t{2 * 524288}, std::size_t{777777}}) {
+        const std::string text = RandomBytes(size, true);
+        const std::string expected = EncryptToHex(text, "jobs key") + "\n";
+        const std::string textFile = File("text", text), hexFile = File("hex", expected);
+        for (const char* jobs : {"1", "2", "3", "7"}) {
+            SCOPED_TRACE(testing::Message() << size << " bytes, --jobs " << jobs);
+            const Result encrypted =
+                Run({"encrypt", "--bytes", "--jobs", jobs, "--key-file", keyFile, textFile});
+            ExpectSuccess(encrypted);
+            ASSERT_EQ(encrypted.out, expected);
+            const Result decrypted = Run({"decrypt", "--bytes", "-j", jobs, "--key-file", keyFile, hexFile});
+            ExpectSuccess(decrypted);
+            ASSERT_EQ(decrypted.out, text);
+        }
+    }
+    for (const char* wrong : {"0", "-1", "x", "1025", "99999999999"}) {
+        const Result result = Run({"encrypt", "--jobs", wrong, "--key-file", keyFile, "-"}, "Hello");
+        EXPECT_EQ(result.exitStatus, 2) << wrong;
+        EXPECT_EQ(result.out, "");
+    }
+}
+
 // The key as DES takes it: byte j (from 1) added into slot j mod 8, worked out here on its own.
 std::string FoldedKeyHex(std::string_view key) {
     std::string slots(8, '\0');

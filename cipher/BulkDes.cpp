@@ -1,0 +1,168 @@
+#include "cipher/BulkDes.h"
+
+#include <array>
+#include <cstdlib>
+#include <cstring>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "cipher/BulkDesPaths.h"
+#include "cipher/DesTables.h"
+
+namespace BulkDes {
+namespace {
+
+struct PathRow {
+    Path path;
+    std::string_view name;
+    std::size_t lanes;  // 64-bit lanes in the word: 64 blocks each a batch
+    Paths::BatchRunner run;
+    bool built;  // compiled into this program (only x86 builds have the vector paths)
+};
+
+#ifndef QUORVEL_DES_SSE2
+#define QUORVEL_DES_SSE2 0
+#endif
+#ifndef QUORVEL_DES_AVX2
+#define QUORVEL_DES_AVX2 0
+#endif
+#ifndef QUORVEL_DES_AVX512
+#define QUORVEL_DES_AVX512 0
+#endif
+
+// A path left out of the build never runs: its row keeps the portable entry point.
+constexpr PathRow PathTable[] = {
+    {Path::Portable, "portable", 1, Paths::RunPortable, true},
+#if QUORVEL_DES_SSE2
+    {Path::Sse2, "sse2", 2, Paths::RunSse2, true},
+#else
+    {Path::Sse2, "sse2", 2, Paths::RunPortable, false},
+#endif
+#if QUORVEL_DES_AVX2
+    {Path::Avx2, "avx2", 4, Paths::RunAvx2, true},
+#else
+    {Path::Avx2, "avx2", 4, Paths::RunPortable, false},
+#endif
+#if QUORVEL_DES_AVX512
+    {Path::Avx512, "avx512", 8, Paths::RunAvx512, true},
+#else
+    {Path::Avx512, "avx512", 8, Paths::RunPortable, false},
+#endif
+};
+
+const PathRow& RowOf(Path path) { return PathTable[static_cast<std::size_t>(path)]; }
+
+bool ProcessorRuns(Path path) {
+#if QUORVEL_DES_SSE2 || QUORVEL_DES_AVX2 || QUORVEL_DES_AVX512
+    __builtin_cpu_init();
+    switch (path) {
+        case Path::Portable:
+            return true;
+        case Path::Sse2:
+            return __builtin_cpu_supports("sse2");
+        case Path::Avx2:
+            return __builtin_cpu_supports("avx2");
+        case Path::Avx512:
+            return __builtin_cpu_supports("avx512f");
+    }
+    return false;
+#else
+    return path == Path::Portable;
+#endif
+}
+
+std::vector<Path> FindAvailablePaths() {
+    std::vector<Path> paths;
+    for (const PathRow& row : PathTable)
+        if (row.built && ProcessorRuns(row.path)) paths.push_back(row.path);
+    return paths;
+}
+
+bool IsAvailable(Path path) {
+    for (const Path available : AvailablePaths())
+        if (available == path) return true;
+    return false;
+}
+
+// Bit n (1..64) of the key, as the standard numbers them: bit 1 is the top bit of byte 0.
+std::uint64_t KeyBit(const Unit_Quorvel::KeyBlock& key, int n) {
+    return (key[(n - 1) / 8] >> (7 - (n - 1) % 8)) & 1;
+}
+
+// Overwrites memory in a way the compiler may not leave out.
+void Wipe(void* memory, std::size_t size) {
+    volatile auto* bytes = static_cast<volatile unsigned char*>(memory);
+    for (std::size_t i = 0; i < size; ++i) bytes[i] = 0;
+}
+
+}  // namespace
+
+std::string_view PathName(Path path) { return RowOf(path).name; }
+
+std::optional<Path> PathNamed(std::string_view name) {
+    for (const PathRow& row : PathTable)
+        if (row.name == name) return row.path;
+    return std::nullopt;
+}
+
+std::span<const Path> AvailablePaths() {
+    static const std::vector<Path> paths = FindAvailablePaths();
+    return paths;
+}
+
+Path ChosenPath() {
+    const char* forced = std::getenv(PathVariable);
+    if (forced == nullptr || *forced == '\0') return AvailablePaths().back();
+    const std::optional<Path> path = PathNamed(forced);
+    if (path && IsAvailable(*path)) return *path;
+    std::string available;
+    for (const Path p : AvailablePaths())
+        available += (available.empty() ? "" : ", ") + std::string(PathName(p));
+    throw std::runtime_error(std::string(PathVariable) + "=" + forced + ": " +
+                             (path ? "this processor or build lacks it" : "no such path") +
+                             " (available: " + available + ")");
+}
+
+std::size_t BatchBlocks(Path path) { return 64 * RowOf(path).lanes; }
+
+Schedule::Schedule(const Unit_Quorvel::KeyBlock& key, std::uint8_t direction) : path_(ChosenPath()) {
+    // C0 D0 through PC-1; after iteration i both halves have turned left by `shifts` places, so
+    // bit p of C_i D_i is bit p + shifts (within its 28-bit half) of C0 D0.
+    std::uint64_t c0d0[57];
+    for (int k = 1; k <= 56; ++k) c0d0[k] = KeyBit(key, DesTables::PC1[k]);
+    int shifts = 0;
+    for (int i = 1; i <= 16; ++i) {
+        shifts += DesTables::LeftShifts[i];
+        std::uint64_t* round = keyBits_[direction == Unit_Quorvel::ForDecryption ? 16 - i : i - 1];
+        for (int j = 1; j <= 48; ++j) {
+            const int p = DesTables::PC2[j];
+            const int turned = p <= 28 ? (p - 1 + shifts) % 28 + 1 : (p - 29 + shifts) % 28 + 29;
+            round[j - 1] = 0 - c0d0[turned];  // all ones or all zero
+        }
+    }
+    Wipe(c0d0, sizeof c0d0);
+}
+
+Schedule::~Schedule() { Wipe(keyBits_, sizeof keyBits_); }
+
+void Schedule::Run(Path path, const std::uint8_t* in, std::uint8_t* out, std::size_t blocks) const {
+    if (!IsAvailable(path))
+        throw std::invalid_argument("BulkDes: path " + std::string(PathName(path)) + " unavailable");
+    const PathRow& row = RowOf(path);
+    const std::size_t batch = BatchBlocks(path);
+    const std::size_t whole = blocks / batch;
+    if (whole > 0) row.run(keyBits_, in, out, whole);
+
+    // The last blocks, as a batch of their own zero-filled to its size.
+    const std::size_t rest = 8 * (blocks - whole * batch);
+    if (rest == 0) return;
+    alignas(64) std::uint8_t tail[8 * 512];
+    std::memcpy(tail, in + 8 * whole * batch, rest);
+    std::memset(tail + rest, 0, 8 * batch - rest);
+    row.run(keyBits_, tail, tail, 1);
+    std::memcpy(out + 8 * whole * batch, tail, rest);
+    Wipe(tail, rest);
+}
+
+}  // namespace BulkDes

@@ -1,0 +1,67 @@
+// The bulk DES engine: DES-ECB (FIPS 46-3) over many blocks under one key at once, for the
+// command line. It gives exactly what Unit_Quorvel's CipherBlock gives, block for block; the
+// window keeps CipherBlock.
+//
+// Bitsliced: a batch of blocks is transposed so that word n holds bit n of every block, one block
+// per bit, and the sixteen rounds run as boolean operations on whole words (the S-boxes as
+// circuits, DesSBoxCircuits.inc). Words are 64-bit integers (64 blocks a batch) or, where the
+// processor has them, SSE2, AVX2 or AVX-512 registers (128, 256, 512 blocks), chosen at run time.
+//
+// Constant-time by construction: no branch and no memory address depends on the key or on the
+// data. The key enters only as all-ones or all-zero words XORed into the rounds, and every index
+// is a constant of the standard. tests/cipher/bulk_des_constant_time.cpp checks it under Valgrind.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string_view>
+
+#include "cipher/Unit_Quorvel.h"
+
+namespace BulkDes {
+
+// The word the rounds run on.
+enum class Path : std::uint8_t { Portable, Sse2, Avx2, Avx512 };
+
+// "portable", "sse2", "avx2", "avx512".
+std::string_view PathName(Path path);
+std::optional<Path> PathNamed(std::string_view name);
+
+// The paths this build and this processor can run, narrowest first; Portable is always there.
+std::span<const Path> AvailablePaths();
+
+// The environment variable that forces a path (one of the names above), for tests and CI.
+inline constexpr const char* PathVariable = "QUORVEL_DES_PATH";
+
+// The path runs use: the one QUORVEL_DES_PATH names, or else the widest available. Throws
+// std::runtime_error, saying why, when the variable names no path or one this processor lacks.
+Path ChosenPath();
+
+// Blocks per batch of a path: a run of any length costs at least one batch.
+std::size_t BatchBlocks(Path path);
+
+// The sixteen subkeys of one key, in the order the rounds use them for one direction, one word per
+// key bit (all ones or all zero). Wiped when destroyed.
+class Schedule {
+public:
+    // `direction`: Unit_Quorvel::ForEncryption or ForDecryption, as BuildSubkeys takes it.
+    Schedule(const Unit_Quorvel::KeyBlock& key, std::uint8_t direction);
+    ~Schedule();
+    Schedule(const Schedule&) = delete;
+    Schedule& operator=(const Schedule&) = delete;
+
+    // Enciphers (or deciphers) `blocks` 8-byte blocks from `in` to `out`, which may be the same
+    // place (not otherwise overlapping). Allocates nothing; safe to call from many threads at once.
+    void Run(const std::uint8_t* in, std::uint8_t* out, std::size_t blocks) const {
+        Run(path_, in, out, blocks);
+    }
+    void Run(Path path, const std::uint8_t* in, std::uint8_t* out, std::size_t blocks) const;
+
+private:
+    alignas(64) std::uint64_t keyBits_[16][48];  // [round][subkey bit]
+    Path path_;
+};
+
+}  // namespace BulkDes
