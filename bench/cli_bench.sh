@@ -3,15 +3,17 @@
 # peak memory (/usr/bin/time -v), beside
 #   - openssl enc -des-ecb -nopad with xxd for the hex step (OpenSSL's DES, the speed to come near),
 #   - crypto-js (CryptoJS.DES, ECB, ZeroPadding) under node, on a CLI_BENCH_JS_MIB slice (default 16),
-#   - quorvel-cli itself built with the DES rounds taken out of the block cipher (hex kept): what
-#     reading, converting, checking, hex and writing cost on their own.
-# Not part of `make test`. Usage: bench/cli_bench.sh [BUILD_DIR] (default build/release, with
-# quorvel-cli built). Needs xxd, openssl, g++, node and npm (crypto-js goes into BUILD_DIR/cli-bench).
+#   - quorvel-cli-without-des, quorvel-cli with the DES rounds taken out of the block cipher (hex
+#     kept): what reading, converting, checking, hex and writing cost on their own.
+# Not part of `make test`. Usage: bench/cli_bench.sh [BUILD_DIR] (default build/release, configured;
+# the two programs are built here). Needs xxd, openssl, node and npm (crypto-js goes into
+# BUILD_DIR/cli-bench).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${1:-build/release}
+cmake --build "$build" --target quorvel-cli quorvel-cli-without-des
 cli=$build/cli/quorvel-cli
-[ -x "$cli" ] || { echo "cli_bench: $cli missing: build the quorvel-cli target first" >&2; exit 1; }
+without_des=$build/bench/quorvel-cli-without-des
 work=$build/cli-bench
 mkdir -p "$work"
 mib=${CLI_BENCH_MIB:-256}
@@ -20,13 +22,18 @@ bytes=$((mib << 20))
 
 # ASCII text in 76-column lines, as base64 makes it.
 text=$work/text-$mib.txt
-if [ ! -f "$text" ]; then head -c $((bytes * 3 / 4)) /dev/urandom | base64 -w 76 | head -c $bytes > "$text"; fi
+if [ ! -f "$text" ]; then  # cut by truncate: a reader that stops early would fail the pipe
+  head -c $((bytes * 3 / 4)) /dev/urandom | base64 -w 76 > "$text"
+  truncate -s "$bytes" "$text"
+fi
 printf 'benchkey' > "$work/key"
 folded=$(printf 'ybenchke' | xxd -p)  # the key folded as the cipher does: byte 8 goes to slot 0
 openssl_des=(openssl enc -des-ecb -nopad -K "$folded" -provider legacy -provider default)
 export LC_ALL=C.UTF-8
 
-# measure NAME INPUT_BYTES COMMAND...: wall time, MB/s of input, peak resident memory.
+# measure NAME INPUT_BYTES COMMAND...: wall time, MB/s of input, peak resident memory; the wall
+# time is kept as seconds[NAME].
+declare -A seconds
 measure() {
   local name=$1 input=$2
   shift 2
@@ -35,26 +42,8 @@ measure() {
   wall=$(awk -F': ' '/Elapsed \(wall clock\)/ {n = split($2, t, ":"); s = 0; for (i = 1; i <= n; i++) s = s * 60 + t[i]; print s}' "$work/time.txt")
   rss=$(awk -F': ' '/Maximum resident set size/ {print int($2 / 1024)}' "$work/time.txt")
   printf '%-36s %8.2f s %9.1f MB/s %6d MiB peak\n' "$name" "$wall" "$(echo "$input / $wall / 1000000" | bc -l)" "$rss"
-  eval "seconds_${name//[^A-Za-z0-9]/_}=$wall"
+  seconds[$name]=$wall
 }
-
-# --- quorvel-cli with the DES rounds taken out (built here, from the same sources) ---
-null=$work/quorvel-cli-without-des
-cat > "$work/NoDes.cpp" <<'CPP'
-// The block cipher with the DES rounds taken out: blocks pass through unchanged.
-#include "cipher/Unit_Quorvel.h"
-namespace Unit_Quorvel {
-KeyBlock FoldKey(std::string_view) { return {}; }
-void BuildSubkeys(const KeyBlock&, std::uint8_t) {}
-void CipherBlock(const Block& in, Block& out) { out = in; }
-}  // namespace Unit_Quorvel
-CPP
-codepage_library=$build/codepage/libquorvel_codepage.a
-if [ ! -x "$null" ] || [ -n "$(find cli "$codepage_library" -newer "$null" -print -quit)" ]; then
-  echo "building $null"
-  g++ -std=c++20 -O2 -DNDEBUG -I. -Icli -I"$build/packaging/include" \
-      cli/*.cpp "$work/NoDes.cpp" "$codepage_library" -o "$null"
-fi
 
 # --- crypto-js ---
 if [ ! -d "$work/node_modules/crypto-js" ]; then
@@ -80,27 +69,28 @@ if (direction === "encrypt") {
 JS
 
 echo "== $mib MiB of text in 76-column lines; crypto-js on the first $js_mib MiB =="
-measure "quorvel-cli encrypt" $bytes "$cli" encrypt --key-file "$work/key" "$text" -o "$work/text.hex"
-measure "quorvel-cli decrypt" $bytes "$cli" decrypt --key-file "$work/key" "$work/text.hex" -o "$work/back.txt"
+measure "quorvel-cli encrypt" "$bytes" "$cli" encrypt --key-file "$work/key" "$text" -o "$work/text.hex"
+measure "quorvel-cli decrypt" "$bytes" "$cli" decrypt --key-file "$work/key" "$work/text.hex" -o "$work/back.txt"
 cmp -s <(tr -d '\r' < "$work/back.txt") "$text" || echo "cli_bench: the round trip differs!" >&2
-measure "quorvel-cli decrypt to stdout" $bytes sh -c "'$cli' decrypt --key-file '$work/key' '$work/text.hex' > /dev/null"
-measure "without DES: encrypt" $bytes "$null" encrypt --key-file "$work/key" "$text" -o "$work/null.hex"
-measure "without DES: decrypt" $bytes "$null" decrypt --key-file "$work/key" "$work/null.hex" -o "$work/null.txt"
-measure "openssl + xxd -p: encrypt" $bytes sh -c "${openssl_des[*]} < '$text' | xxd -p > '$work/openssl.hex'"
-measure "xxd -r -p + openssl: decrypt" $bytes sh -c "xxd -r -p '$work/openssl.hex' | ${openssl_des[*]} -d > '$work/openssl.txt'"
+measure "quorvel-cli decrypt to stdout" "$bytes" sh -c "'$cli' decrypt --key-file '$work/key' '$work/text.hex' > /dev/null"
+measure "without DES: encrypt" "$bytes" "$without_des" encrypt --key-file "$work/key" "$text" -o "$work/null.hex"
+measure "without DES: decrypt" "$bytes" "$without_des" decrypt --key-file "$work/key" "$work/null.hex" -o "$work/null.txt"
+measure "openssl + xxd -p: encrypt" "$bytes" sh -c "${openssl_des[*]} < '$text' | xxd -p > '$work/openssl.hex'"
+measure "xxd -r -p + openssl: decrypt" "$bytes" sh -c "xxd -r -p '$work/openssl.hex' | ${openssl_des[*]} -d > '$work/openssl.txt'"
 js_bytes=$((js_mib << 20))
-measure "crypto-js: encrypt" $js_bytes node "$work/crypto-js-bench.js" encrypt "$folded" "$work/slice.txt" "$work/js.hex"
-measure "crypto-js: decrypt" $js_bytes node "$work/crypto-js-bench.js" decrypt "$folded" "$work/js.hex" "$work/js.txt"
+measure "crypto-js: encrypt" "$js_bytes" node "$work/crypto-js-bench.js" encrypt "$folded" "$work/slice.txt" "$work/js.hex"
+measure "crypto-js: decrypt" "$js_bytes" node "$work/crypto-js-bench.js" decrypt "$folded" "$work/js.hex" "$work/js.txt"
 # The same slice through quorvel-cli with --bytes must give crypto-js's ciphertext.
 "$cli" encrypt --bytes --key-file "$work/key" "$work/slice.txt" | cmp -s - "$work/js.hex" ||
   echo "cli_bench: crypto-js and quorvel-cli disagree!" >&2
 
 echo "== ratios =="
 ratio() { echo "scale=2; $1 / $2" | bc -l; }
-js_scale=$(ratio $mib $js_mib)
-echo "share of the run outside DES: encrypt $(ratio "$seconds_without_DES__encrypt * 100" "$seconds_quorvel_cli_encrypt") %," \
-     "decrypt $(ratio "$seconds_without_DES__decrypt * 100" "$seconds_quorvel_cli_decrypt") %"
-echo "quorvel-cli / openssl pipeline time: encrypt $(ratio "$seconds_quorvel_cli_encrypt" "$seconds_openssl___xxd__p__encrypt")," \
-     "decrypt $(ratio "$seconds_quorvel_cli_decrypt" "$seconds_xxd__r__p___openssl__decrypt")"
-echo "crypto-js / quorvel-cli time for the same size: encrypt $(ratio "$seconds_crypto_js__encrypt * $js_scale" "$seconds_quorvel_cli_encrypt")," \
-     "decrypt $(ratio "$seconds_crypto_js__decrypt * $js_scale" "$seconds_quorvel_cli_decrypt")"
+js_scale=$(ratio "$mib" "$js_mib")
+encrypt=${seconds[quorvel-cli encrypt]} decrypt=${seconds[quorvel-cli decrypt]}
+echo "share of the run outside DES: encrypt $(ratio "${seconds[without DES: encrypt]} * 100" "$encrypt") %," \
+     "decrypt $(ratio "${seconds[without DES: decrypt]} * 100" "$decrypt") %"
+echo "quorvel-cli / openssl pipeline time: encrypt $(ratio "$encrypt" "${seconds[openssl + xxd -p: encrypt]}")," \
+     "decrypt $(ratio "$decrypt" "${seconds[xxd -r -p + openssl: decrypt]}")"
+echo "crypto-js / quorvel-cli time for the same size: encrypt $(ratio "${seconds[crypto-js: encrypt]} * $js_scale" "$encrypt")," \
+     "decrypt $(ratio "${seconds[crypto-js: decrypt]} * $js_scale" "$decrypt")"
