@@ -11,9 +11,9 @@ namespace QuorvelCli {
 namespace {
 
 // Read by the handler, so set only while the signals are blocked.
-int terminal = -1;
-termios terminalSettings{};
-char removalPath[PATH_MAX] = "";
+int Terminal = -1;
+termios TerminalSettings{};
+char RemovalPath[PATH_MAX] = "";
 
 // Every signal whose default action ends the program and that comes from outside it or from its
 // own output (SIGPIPE, SIGXFSZ), not the faults of a bug (SIGSEGV, SIGBUS, SIGILL, SIGFPE).
@@ -23,8 +23,8 @@ constexpr int Signals[] = {
 };
 
 void Handle(int signal) {
-    if (terminal >= 0) tcsetattr(terminal, TCSAFLUSH, &terminalSettings);
-    if (removalPath[0] != '\0') unlink(removalPath);
+    if (Terminal >= 0) tcsetattr(Terminal, TCSAFLUSH, &TerminalSettings);
+    if (RemovalPath[0] != '\0') unlink(RemovalPath);
     std::signal(signal, SIG_DFL);
     raise(signal);
 }
@@ -55,24 +55,24 @@ void Guarded(Change change) {
 
 void RestoreTerminalOnSignal(int tty, const termios& settings) {
     Guarded([&] {
-        terminal = tty;
-        terminalSettings = settings;
+        Terminal = tty;
+        TerminalSettings = settings;
     });
 }
 
 void ForgetTerminal() {
-    Guarded([] { terminal = -1; });
+    Guarded([] { Terminal = -1; });
 }
 
 void RemoveOnSignal(const char* path) {
     Guarded([&] {
-        std::strncpy(removalPath, path, sizeof removalPath - 1);
-        removalPath[sizeof removalPath - 1] = '\0';
+        std::strncpy(RemovalPath, path, sizeof RemovalPath - 1);
+        RemovalPath[sizeof RemovalPath - 1] = '\0';
     });
 }
 
 void ForgetRemoval() {
-    Guarded([] { removalPath[0] = '\0'; });
+    Guarded([] { RemovalPath[0] = '\0'; });
 }
 
 }  // namespace QuorvelCli
