@@ -1,19 +1,18 @@
 # Thin wrapper over CMake presets: `make run` and `make test` install what is missing, configure
-# once, build, then run or test. Override PRESET=asan to use the sanitizer build.
+# once, build, then run or test. Override PRESET=asan to use the sanitizer build; `bench`,
+# `package` and `lint` always use the release build.
 PRESET ?= release
-BUILD_DIR := build/$(PRESET)
+BUILD_DIR = build/$(PRESET)
 
-.PHONY: all deps build run test windows-test bench fuzz package format clean
+.PHONY: all deps build run test windows-test bench fuzz package format format-check lint clean
 
 all: build
 
 deps:
 	@scripts/install-deps.sh
 
-$(BUILD_DIR)/CMakeCache.txt: | deps
-	cmake --preset $(PRESET)
-
-build: deps $(BUILD_DIR)/CMakeCache.txt
+build: deps
+	@[ -f $(BUILD_DIR)/CMakeCache.txt ] || cmake --preset $(PRESET)
 	cmake --build --preset $(PRESET)
 
 run: build
@@ -26,7 +25,7 @@ test: build
 windows-test:
 	scripts/windows-tests.sh
 
-bench: PRESET = release
+bench: override PRESET = release
 bench: build
 	$(BUILD_DIR)/bench/cipher_bench
 	$(BUILD_DIR)/bench/hex_bench
@@ -34,7 +33,7 @@ bench: build
 	$(BUILD_DIR)/bench/window_bench
 
 # The Debian package quorvel_<version>_<arch>.deb, from the release build, in build/release.
-package: PRESET = release
+package: override PRESET = release
 package: build
 	cmake --build --preset $(PRESET) --target package
 
@@ -48,6 +47,16 @@ fuzz:
 # prints them sit between "clang-format off" and "on" and keep their rows.
 format:
 	git ls-files '*.cpp' '*.h' | xargs clang-format -i
+
+# The formatting check alone (CI runs it within lint).
+format-check:
+	scripts/lint.sh format
+
+# CI's static checks: formatting, shellcheck over the scripts, clang-tidy over the release build's
+# sources (scripts/lint.sh).
+lint: override PRESET = release
+lint: build
+	LINT_BUILD_DIR=$(BUILD_DIR) scripts/lint.sh
 
 clean:
 	rm -rf build

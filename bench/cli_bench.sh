@@ -27,7 +27,10 @@ export LC_ALL=C.UTF-8
 
 # ASCII text in 76-column lines with LF line breaks, as base64 makes it.
 text=$work/text-$mib.txt
-if [ ! -f "$text" ]; then head -c $((bytes * 3 / 4)) /dev/urandom | base64 -w 76 | head -c $bytes > "$text"; fi
+if [ ! -f "$text" ]; then  # cut by truncate: a reader that stops early would fail the pipe
+  head -c $((bytes * 3 / 4)) /dev/urandom | base64 -w 76 > "$text"
+  truncate -s "$bytes" "$text"
+fi
 printf 'benchkey' > "$work/key"
 folded=$(printf 'ybenchke' | xxd -p)  # the key folded as the cipher does: byte 8 goes to slot 0
 openssl_des="openssl enc -des-ecb -nopad -K $folded -provider legacy -provider default"

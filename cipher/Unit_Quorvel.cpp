@@ -115,14 +115,14 @@ template <int s, int k>
 template <int s>
 struct SBoxIndex {
     static constexpr int m = 6 * (s - 1);
-    static constexpr int weight[7] = {0, 32, 8, 4, 2, 1, 16};  // of x1..x6 in v
-    // The two windows: RightHalf[rightFirst..+7] and K[keyFirst..+7], x2 in the same lane of both.
-    static constexpr int rightFirst = std::min(DesTables::E[m + 2] - 1, 32 - 7);
-    static constexpr int keyFirst = (m + 2) - (DesTables::E[m + 2] - rightFirst);
+    static constexpr int Weight[7] = {0, 32, 8, 4, 2, 1, 16};  // of x1..x6 in v
+    // The two windows: RightHalf[RightFirst..+7] and K[KeyFirst..+7], x2 in the same lane of both.
+    static constexpr int RightFirst = std::min(DesTables::E[m + 2] - 1, 32 - 7);
+    static constexpr int KeyFirst = (m + 2) - (DesTables::E[m + 2] - RightFirst);
 
-    static constexpr int Lane(int i) { return DesTables::E[m + i] - rightFirst; }
+    static constexpr int Lane(int i) { return DesTables::E[m + i] - RightFirst; }
     static constexpr bool InWindow(int i) {
-        return 0 <= Lane(i) && Lane(i) < 8 && m + i - keyFirst == Lane(i);
+        return 0 <= Lane(i) && Lane(i) < 8 && m + i - KeyFirst == Lane(i);
     }
     static constexpr int ByteOf(int lane) {
         return std::endian::native == std::endian::little ? lane : 7 - lane;
@@ -133,28 +133,28 @@ struct SBoxIndex {
         for (int i = 1; i <= 6; ++i) {
             if (!InWindow(i)) continue;
             if (weighted)
-                word |= std::uint64_t(weight[i]) << 8 * (7 - ByteOf(Lane(i)));
+                word |= std::uint64_t(Weight[i]) << 8 * (7 - ByteOf(Lane(i)));
             else
                 word |= std::uint64_t{0xFF} << 8 * ByteOf(Lane(i));
         }
         return word;
     }
-    static constexpr std::uint64_t mask = Spread(false);
-    static constexpr std::uint64_t gather = Spread(true);
+    static constexpr std::uint64_t Mask = Spread(false);
+    static constexpr std::uint64_t Multiplier = Spread(true);
 
     template <int i>
     [[gnu::always_inline]] static unsigned WrappedBit(const Bits<48>& K) {
         if constexpr (InWindow(i))
             return 0;
         else
-            return (K[m + i] ^ RightHalf[DesTables::E[m + i]]) * weight[i];
+            return (K[m + i] ^ RightHalf[DesTables::E[m + i]]) * Weight[i];
     }
 
     [[gnu::always_inline]] static unsigned Of(const Bits<48>& K) {
         std::uint64_t keyWord, rightWord;
-        std::memcpy(&keyWord, &K[keyFirst], 8);
-        std::memcpy(&rightWord, &RightHalf[rightFirst], 8);
-        const auto v = static_cast<unsigned>(((keyWord ^ rightWord) & mask) * gather >> 56);
+        std::memcpy(&keyWord, &K[KeyFirst], 8);
+        std::memcpy(&rightWord, &RightHalf[RightFirst], 8);
+        const auto v = static_cast<unsigned>(((keyWord ^ rightWord) & Mask) * Multiplier >> 56);
         return v | WrappedBit<1>(K) | WrappedBit<6>(K);
     }
 };

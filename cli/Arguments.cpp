@@ -43,6 +43,8 @@ unsigned ParseJobs(const std::string& value) {
 
 // Every option, in the order --help lists them: its names, the name of its value (none when it
 // takes none), what --help says of it, and what it does.
+// Each handler has the table's one signature, whether it moves the value on or ignores it.
+// NOLINTBEGIN(performance-unnecessary-value-param)
 constexpr OptionRow OptionTable[] = {
     {"--output", "-o", "FILE",
      "write FILE (\"-\": standard output); a regular file is replaced only once the whole result is "
@@ -95,6 +97,7 @@ constexpr OptionRow OptionTable[] = {
     {"--version", "", "", "show the version and exit",
      [](ParseState& state, std::string_view, std::string) { state.versionAsked = true; }},
 };
+// NOLINTEND(performance-unnecessary-value-param)
 
 const OptionRow& FindOption(std::string_view option) {
     for (const OptionRow& row : AllOptions())

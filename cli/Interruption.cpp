@@ -12,12 +12,12 @@ namespace QuorvelCli {
 namespace {
 
 // Read by the handlers, so set only while the signals are held back.
-int terminal = -1;
-termios savedSettings{}, promptSettings{};
-char promptText[64] = "";
-std::size_t promptLength = 0;
-char removalPath[PATH_MAX] = "";
-volatile sig_atomic_t stopping = 0;  // a stop handler waits for SIGCONT
+int Terminal = -1;
+termios SavedSettings{}, PromptSettings{};
+char PromptText[64] = "";
+std::size_t PromptLength = 0;
+char RemovalPath[PATH_MAX] = "";
+volatile sig_atomic_t StopInProgress = 0;  // a stop handler waits for SIGCONT
 
 // Every signal whose default action ends the program. SIGSEGV, SIGBUS, SIGILL and SIGFPE are the
 // faults of a bug, but kill can send them too.
@@ -28,7 +28,7 @@ constexpr int Ending[] = {
 constexpr int Faults[] = {SIGSEGV, SIGBUS, SIGILL, SIGFPE};
 constexpr int Stopping[] = {SIGTSTP, SIGTTIN, SIGTTOU};
 
-struct sigaction previousAction[_NSIG] = {};  // as the program found them: put back before a signal ends it
+struct sigaction PreviousAction[_NSIG] = {};  // as the program found them: put back before a signal ends it
 
 template <typename Each>
 void ForEachHandled(Each each) {
@@ -46,9 +46,9 @@ sigset_t HandledSet() {
 }
 
 void End(int signal, siginfo_t* info, void*) {
-    if (terminal >= 0) tcsetattr(terminal, TCSAFLUSH, &savedSettings);
-    if (removalPath[0] != '\0') unlink(removalPath);
-    sigaction(signal, &previousAction[signal], nullptr);
+    if (Terminal >= 0) tcsetattr(Terminal, TCSAFLUSH, &SavedSettings);
+    if (RemovalPath[0] != '\0') unlink(RemovalPath);
+    sigaction(signal, &PreviousAction[signal], nullptr);
     // A fault that the processor raised happens again on return, now with the handler it had
     // before (the system's, or a sanitizer's that reports it); one sent by a process is sent again.
     const bool fault = std::find(std::begin(Faults), std::end(Faults), signal) != std::end(Faults);
@@ -57,14 +57,14 @@ void End(int signal, siginfo_t* info, void*) {
 
 // In the foreground with the key being typed: echo off again and the prompt anew.
 void Resume() {
-    if (terminal < 0 || tcgetpgrp(terminal) != getpgrp()) return;
-    tcsetattr(terminal, TCSANOW, &promptSettings);
-    (void)!write(terminal, promptText, promptLength);
+    if (Terminal < 0 || tcgetpgrp(Terminal) != getpgrp()) return;
+    tcsetattr(Terminal, TCSANOW, &PromptSettings);
+    (void)!write(Terminal, PromptText, PromptLength);
 }
 
 void Stop(int signal, siginfo_t*, void*) {
     const int error = errno;
-    if (terminal >= 0) tcsetattr(terminal, TCSANOW, &savedSettings);
+    if (Terminal >= 0) tcsetattr(Terminal, TCSANOW, &SavedSettings);
     struct sigaction handler {
     }, standard{};
     sigaction(signal, nullptr, &handler);
@@ -73,11 +73,11 @@ void Stop(int signal, siginfo_t*, void*) {
     sigset_t only;
     sigemptyset(&only);
     sigaddset(&only, signal);
-    stopping = 1;
+    StopInProgress = 1;
     sigprocmask(SIG_UNBLOCK, &only, nullptr);
     raise(signal);  // stops here until SIGCONT
     sigprocmask(SIG_BLOCK, &only, nullptr);
-    stopping = 0;
+    StopInProgress = 0;
     sigaction(signal, &handler, nullptr);
     Resume();
     errno = error;
@@ -85,7 +85,7 @@ void Stop(int signal, siginfo_t*, void*) {
 
 void Continue(int, siginfo_t*, void*) {
     const int error = errno;
-    if (!stopping) Resume();  // after SIGSTOP; a stop of our own resumes in Stop()
+    if (!StopInProgress) Resume();  // after SIGSTOP; a stop of our own resumes in Stop()
     errno = error;
 }
 
@@ -105,7 +105,7 @@ void Guarded(Change change) {
             signal == SIGCONT                                                                   ? Continue
             : std::find(std::begin(Stopping), std::end(Stopping), signal) != std::end(Stopping) ? Stop
                                                                                                 : End;
-        if (current.sa_sigaction != action.sa_sigaction) previousAction[signal] = current;
+        if (current.sa_sigaction != action.sa_sigaction) PreviousAction[signal] = current;
         sigaction(signal, &action, nullptr);
     });
 }
@@ -122,30 +122,30 @@ HeldSignals::~HeldSignals() { sigprocmask(SIG_SETMASK, &previous_, nullptr); }
 void RestoreTerminalOnSignal(int tty, const termios& saved, const termios& prompting,
                              std::string_view prompt) {
     Guarded([&] {
-        terminal = tty;
-        savedSettings = saved;
-        promptSettings = prompting;
-        promptLength = std::min(prompt.size(), sizeof promptText);
-        prompt.copy(promptText, promptLength);
+        Terminal = tty;
+        SavedSettings = saved;
+        PromptSettings = prompting;
+        PromptLength = std::min(prompt.size(), sizeof PromptText);
+        prompt.copy(PromptText, PromptLength);
     });
 }
 
 void RestoreTerminal() {
     Guarded([] {
-        if (terminal >= 0) tcsetattr(terminal, TCSAFLUSH, &savedSettings);
-        terminal = -1;
+        if (Terminal >= 0) tcsetattr(Terminal, TCSAFLUSH, &SavedSettings);
+        Terminal = -1;
     });
 }
 
 void RemoveOnSignal(const char* path) {
     Guarded([&] {
-        std::strncpy(removalPath, path, sizeof removalPath - 1);
-        removalPath[sizeof removalPath - 1] = '\0';
+        std::strncpy(RemovalPath, path, sizeof RemovalPath - 1);
+        RemovalPath[sizeof RemovalPath - 1] = '\0';
     });
 }
 
 void ForgetRemoval() {
-    Guarded([] { removalPath[0] = '\0'; });
+    Guarded([] { RemovalPath[0] = '\0'; });
 }
 
 }  // namespace QuorvelCli

@@ -1,5 +1,6 @@
 #include "Progress.h"
 
+#include <cmath>
 #include <cstdio>
 
 namespace QuorvelCli {
@@ -46,7 +47,7 @@ void Progress::Draw() {
     if (total_) length += std::snprintf(line + length, sizeof line - length, " of %.1f MiB", MiB(*total_));
     length += std::snprintf(line + length, sizeof line - length, ", %.1f MiB/s", rate);
     if (total_ && rate > 0 && *total_ >= done_) {
-        const auto left = static_cast<long>(MiB(*total_ - done_) / rate + 0.5);
+        const long left = std::lround(MiB(*total_ - done_) / rate);
         length +=
             std::snprintf(line + length, sizeof line - length, ", %ld:%02ld left", left / 60, left % 60);
     }

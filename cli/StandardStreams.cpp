@@ -11,14 +11,14 @@ namespace QuorvelCli {
 namespace {
 
 constexpr const char* Names[] = {"standard input", "standard output", "standard error"};
-bool closed[3] = {};
+bool Closed[3] = {};
 
 }  // namespace
 
 bool OpenClosedStandardStreams() {
     for (int fd = 0; fd <= 2; ++fd) {
         if (fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
-        closed[fd] = true;
+        Closed[fd] = true;
         // The lowest free number: fd itself, since those below it are open by now. An empty file in
         // memory rather than /dev/null, so that -o /dev/stdout can be told from -o /dev/null.
         int filled = memfd_create(Names[fd], 0);
@@ -28,7 +28,7 @@ bool OpenClosedStandardStreams() {
     return true;
 }
 
-bool WasClosed(int fd) { return fd >= 0 && fd <= 2 && closed[fd]; }
+bool WasClosed(int fd) { return fd >= 0 && fd <= 2 && Closed[fd]; }
 
 const char* StandardStreamName(int fd) { return Names[fd]; }
 

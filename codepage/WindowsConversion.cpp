@@ -41,7 +41,7 @@ public:
             if (pairRowOf_[byte] == NotLead) take(page.byteUnits[byte], static_cast<std::uint16_t>(byte));
         for (unsigned lead = 0; lead < 0x100; ++lead) {
             if (pairRowOf_[lead] == NotLead) continue;
-            const char16_t* row = page.pairUnits + pairRowOf_[lead] * 0x100;
+            const char16_t* row = page.pairUnits + std::size_t{pairRowOf_[lead]} * 0x100;
             for (unsigned second = 1; second < 0x100; ++second)
                 if (row[second] != page.defaultUnit)
                     take(row[second], static_cast<std::uint16_t>(lead << 8 | second));

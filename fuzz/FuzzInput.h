@@ -1,5 +1,4 @@
-// What the fuzz targets share: one input split into a key and a text, the key folded
-// independently of the cipher for the OpenSSL peer, and a check that stops the run.
+// What the fuzz targets share: one input split into a key and a text, and a check that stops the run.
 #pragma once
 
 #include <algorithm>
@@ -7,8 +6,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string_view>
-
-#include "support/OpenSslDes.h"
 
 namespace FuzzInput {
 
@@ -23,13 +20,6 @@ inline KeyAndText Split(const std::uint8_t* data, std::size_t size) {
     if (all.empty()) return {};
     const std::size_t keyLength = std::min<std::size_t>(data[0], all.size() - 1);
     return {all.substr(1, keyLength), all.substr(1 + keyLength)};
-}
-
-// Key byte j (1-based) added, modulo 256, to slot j mod 8.
-inline OpenSslDes::Block FoldedKey(std::string_view key) {
-    OpenSslDes::Block slots{};
-    for (std::size_t j = 1; j <= key.size(); ++j) slots[j % 8] += static_cast<std::uint8_t>(key[j - 1]);
-    return slots;
 }
 
 // A failed check aborts, so libFuzzer keeps the input as a crash artifact.

@@ -8,6 +8,7 @@
 
 #include "FuzzInput.h"
 #include "cipher/Unit_Quorvel.h"
+#include "support/KeyFold.h"
 #include "support/OpenSslDes.h"
 
 namespace {
@@ -48,7 +49,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     }
 
-    const OpenSslDes::Cipher peer(FuzzInput::FoldedKey(input.key));
+    const OpenSslDes::Cipher peer(KeyFold::FoldedKey(input.key));
     const std::string bytes = BytesOf(input.text);
     OpenSslDes::Block firstBlock{};  // a short block is zero-filled
     std::copy_n(bytes.begin(), std::min<std::size_t>(8, bytes.size()), firstBlock.begin());

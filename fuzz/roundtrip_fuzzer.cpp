@@ -8,6 +8,7 @@
 #include "FuzzInput.h"
 #include "cipher/Unit_Quorvel.h"
 #include "support/HexBytes.h"
+#include "support/KeyFold.h"
 #include "support/OpenSslDes.h"
 
 namespace {
@@ -26,7 +27,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Require(hex.size() == 16 * blocks, "the hex is not 16 digits per started block");
     Require(std::all_of(hex.begin(), hex.end(), UppercaseHexDigit), "the hex holds other than 0-9 A-F");
 
-    const OpenSslDes::Cipher peer(FuzzInput::FoldedKey(input.key));
+    const OpenSslDes::Cipher peer(KeyFold::FoldedKey(input.key));
     Require(hex == HexBytes::ToHex(peer.EncryptZeroFilled(input.text)), "the hex differs from OpenSSL's");
 
     const std::string_view upToZero = input.text.substr(0, input.text.find('\0'));

@@ -79,7 +79,7 @@ ends_with_zero() {
 start
 place
 shot start
-[ "$HEIGHT" -gt 373 ] && pass "window ${WIDTH}x${HEIGHT} at $X,$Y" || fail "window ${WIDTH}x${HEIGHT}"
+if [ "$HEIGHT" -gt 373 ]; then pass "window ${WIDTH}x${HEIGHT} at $X,$Y"; else fail "window ${WIDTH}x${HEIGHT}"; fi
 normal_width=$WIDTH normal_height=$HEIGHT
 
 # The window names its desktop entry: WM_CLASS is the entry's StartupWMClass, so docks and task
@@ -122,7 +122,7 @@ shot resize-attempt
 x0=$X y0=$Y
 title 250
 xdotool mousedown 1
-for step in 1 2 3 4 5 6 7 8; do xdotool mousemove_relative -- 10 7; sleep 0.05; done
+for _ in 1 2 3 4 5 6 7 8; do xdotool mousemove_relative -- 10 7; sleep 0.05; done
 xdotool mouseup 1
 settle
 place
@@ -169,14 +169,14 @@ expect_menu "Alt+Space" alt-space
 xdotool key x  # Maximize
 settle 1
 place
-[ "$WIDTH" -eq 800 ] && pass "menu Maximize" || fail "menu Maximize: ${WIDTH}x${HEIGHT}"
+if [ "$WIDTH" -eq 800 ]; then pass "menu Maximize"; else fail "menu Maximize: ${WIDTH}x${HEIGHT}"; fi
 
 xdotool mousemove 300 10 click 3
 expect_menu "right click" right-click
 xdotool key r  # Restore
 settle 1
 place
-[ "$WIDTH" -eq "$normal_width" ] && pass "menu Restore" || fail "menu Restore: ${WIDTH}x${HEIGHT}"
+if [ "$WIDTH" -eq "$normal_width" ]; then pass "menu Restore"; else fail "menu Restore: ${WIDTH}x${HEIGHT}"; fi
 
 title 12
 xdotool click 1
@@ -202,7 +202,7 @@ settle 1
 if [ "$(windows)" -eq 0 ]; then pass "menu Minimize"; else fail "menu Minimize: still shown"; fi
 xdotool windowactivate --sync "$wid" 2>/dev/null  # as a click in a task list would
 settle
-[ "$(windows)" -ge 1 ] && pass "restored from the task list" || fail "not shown again"
+if [ "$(windows)" -ge 1 ]; then pass "restored from the task list"; else fail "not shown again"; fi
 
 # The close box ends the program with status 0.
 place

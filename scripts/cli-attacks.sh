@@ -16,11 +16,12 @@ mkdir -p tmp
 printf 'secret\n' > key.txt
 printf Hello > note.txt
 
-# Runs a command under /usr/bin/time: "<exit status> <seconds> <peak KiB>".
+# Runs a command under /usr/bin/time; sets status, seconds and kib (the peak in KiB).
 timed() {
     /usr/bin/time -f '%e %M' -o time.txt "$@"
     status=$?
-    echo "$status $(tail -1 time.txt)"
+    measured=$(tail -1 time.txt)
+    seconds=${measured% *} kib=${measured#* }
 }
 leftovers() { find "$scratch" -name '.*.??????' -o -path "$scratch/tmp/*" | wc -l; }
 say() { printf '%-48s %s\n' "$1" "$2"; }
@@ -28,21 +29,21 @@ say() { printf '%-48s %s\n' "$1" "$2"; }
 # 1 GiB of text (ASCII lines) both ways.
 mib=${CLI_ATTACKS_MIB:-1024}
 head -c $((mib << 20)) /dev/zero | tr '\0' 'a' | fold -w 99 > big.txt
-set -- $(timed "$cli" encrypt --key-file key.txt -o big.hex big.txt)
-say "encrypt $mib MiB -o" "exit $1, $2 s, $3 KiB peak, $(stat -c %s big.hex) bytes of hex"
-set -- $(timed "$cli" decrypt --key-file key.txt -o back.txt big.hex)
-cmp -s back.txt big.txt && same=identical || same=DIFFERENT
-say "decrypt $mib MiB -o" "exit $1, $2 s, $3 KiB peak, $same, leftovers $(leftovers)"
+timed "$cli" encrypt --key-file key.txt -o big.hex big.txt
+say "encrypt $mib MiB -o" "exit $status, $seconds s, $kib KiB peak, $(stat -c %s big.hex) bytes of hex"
+timed "$cli" decrypt --key-file key.txt -o back.txt big.hex
+if cmp -s back.txt big.txt; then same=identical; else same=DIFFERENT; fi
+say "decrypt $mib MiB -o" "exit $status, $seconds s, $kib KiB peak, $same, leftovers $(leftovers)"
 rm -f back.txt
-set -- $(timed sh -c "\"$cli\" decrypt --key-file key.txt big.hex | cmp -s - big.txt")
-say "decrypt $mib MiB to stdout, compared" "exit $1 (0: identical), $2 s, leftovers $(leftovers)"
+timed sh -c "\"$cli\" decrypt --key-file key.txt big.hex | cmp -s - big.txt"
+say "decrypt $mib MiB to stdout, compared" "exit $status (0: identical), $seconds s, leftovers $(leftovers)"
 rm -f big.txt
 
 # Bad hex at the very end of 400 MiB.
 head -c 419430400 big.hex > bad.hex && printf 'G\n' >> bad.hex
 rm -f big.hex
-set -- $(timed sh -c "\"$cli\" decrypt --key-file key.txt bad.hex > out.txt 2> err.txt")
-say "decrypt 400 MiB, bad digit at the end" "exit $1, $(stat -c %s out.txt) bytes out, $3 KiB peak: $(cat err.txt)"
+timed sh -c "\"$cli\" decrypt --key-file key.txt bad.hex > out.txt 2> err.txt"
+say "decrypt 400 MiB, bad digit at the end" "exit $status, $(stat -c %s out.txt) bytes out, $kib KiB peak: $(cat err.txt)"
 printf precious > kept.txt
 "$cli" decrypt --key-file key.txt -o kept.txt bad.hex 2> /dev/null
 say "  the same with -o over a file" "exit $?, file now: $(cat kept.txt), leftovers $(leftovers)"
@@ -61,7 +62,7 @@ rm -f one.* two.* same.hex
 
 # No terminal and no key source.
 setsid "$cli" encrypt note.txt < /dev/null > out.txt 2> err.txt
-say "no tty, no key source" "exit $?: $(cat err.txt | head -1)"
+say "no tty, no key source" "exit $?: $(head -1 err.txt)"
 
 if [ "$(id -u)" = 0 ]; then
     # A full disk: a 1 MiB tmpfs.
@@ -69,7 +70,7 @@ if [ "$(id -u)" = 0 ]; then
     printf precious > full/kept.hex
     head -c 3000000 /dev/zero | tr '\0' 'b' > three-mb.txt  # 6 MB of hex: past the 4 MiB held in memory
     "$cli" encrypt --key-file key.txt -o full/kept.hex three-mb.txt 2> err.txt
-    say "-o onto a full disk" "exit $?, file now: $(cat full/kept.hex), files: $(ls -A full | wc -l): $(cat err.txt)"
+    say "-o onto a full disk" "exit $?, file now: $(cat full/kept.hex), files: $(find full -mindepth 1 -maxdepth 1 | wc -l): $(cat err.txt)"
     TMPDIR="$scratch/full" "$cli" encrypt --key-file key.txt three-mb.txt > out.txt 2> err.txt
     say "  standard output, TMPDIR full" "exit $?, $(stat -c %s out.txt) bytes out: $(cat err.txt)"
     umount full

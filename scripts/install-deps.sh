@@ -28,6 +28,7 @@ for option in "$@"; do
                                weston qt6-wayland) ;;
     --with-bench) packages+=(xxd nodejs npm time bc python3-pycryptodome) ;;  # the command-line benchmark's peers
     --with-fuzz) packages+=(clang libclang-rt-14-dev) ;;   # libFuzzer and clang's sanitizers
+    --with-lint) packages+=(clang-format clang-tidy shellcheck git) ;;  # scripts/lint.sh's checks
     # Windows as the reference: the cross compiler, GoogleTest's sources for it, Wine to run the
     # tests; python3 for codepage/generator, which makes the code-page tables from Windows' answers.
     --with-windows) packages+=(g++-mingw-w64-x86-64 gcc-mingw-w64-x86-64 googletest wine wine64 python3) ;;

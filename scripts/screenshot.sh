@@ -12,6 +12,7 @@ for tool in xvfb-run import openbox; do
 done
 
 mkdir -p "$(dirname "$output")"
+# shellcheck disable=SC2016  # the inner script expands its own arguments, "$1" and "$2"
 xvfb-run -a -s "-screen 0 800x600x24" bash -c '
   openbox --sm-disable 2>/dev/null & wm=$!
   sleep 0.5

@@ -83,7 +83,7 @@ std::optional<TSkinData::SkinControl> ControlKindOf(const QWidget* widget) {
     return std::nullopt;
 }
 
-bool isWindowOrDialog(const QWidget* widget) {
+bool IsWindowOrDialog(const QWidget* widget) {
     const Qt::WindowType type = widget->windowType();
     return type == Qt::Window || type == Qt::Dialog;
 }
@@ -190,7 +190,7 @@ const char* TSkinData::SkinRoleOf(const QWidget* widget) const {
 
     if (const auto kind = ControlKindOf(widget)) return controls_.testFlag(*kind) ? RoleControl : RoleNone;
     // A framed window is still a window: the frame only adds the title bar around it.
-    return isWindowOrDialog(widget) || SkinFrame::Of(widget) ? RoleWindow : RoleControl;
+    return IsWindowOrDialog(widget) || SkinFrame::Of(widget) ? RoleWindow : RoleControl;
 }
 
 // The application palette changes before the sheet: the sheet's polish keeps the palette it

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <ostream>
 #include <string>
 
 #include "cipher/Unit_Quorvel.h"
@@ -25,6 +26,10 @@ struct FoldCase {
     const char* folded;  // the key block as 16 hex digits
 };
 
+std::ostream& operator<<(std::ostream& out, const FoldCase& c) {
+    return out << "key " << ToHex(c.key) << " folded " << c.folded;
+}
+
 class FoldKeyCases : public testing::TestWithParam<FoldCase> {};
 
 TEST_P(FoldKeyCases, AddsByteJIntoSlotJMod8) {
@@ -40,7 +45,8 @@ INSTANTIATE_TEST_SUITE_P(Table, FoldKeyCases, testing::Values(
     FoldCase{"ABCDEFGHI", "488A424344454647"},              // byte 9 is added to slot 1
     FoldCase{"ABCDEFGHABCDEFGH", "90828486888A8C8E"},
     FoldCase{"\xFF\x01\x02\x03\x04\x05\x06\x07\xFF\x01"s, "07FE020203040506"},  // modulo 256
-    FoldCase{"\0\0\0"s, "0000000000000000"}));
+    FoldCase{"\0\0\0"s, "0000000000000000"}),
+    [](const auto& row) { return row.param.key.empty() ? "EmptyKey"s : "Key" + ToHex(row.param.key); });
 // clang-format on
 
 TEST(FoldKey, KeysThatFoldAlikeEncryptAlike) {

@@ -1,6 +1,6 @@
 // Hostile and huge input for the hex text layer: a 256 MiB text, every byte value at every place
 // of a hex pair, keys from empty to 64 KiB, and every short length with and without zero bytes.
-// Expected answers come from OpenSSL's DES and a key fold written out here, not from the cipher.
+// Expected answers come from OpenSSL's DES and the tests' own key fold, not from the cipher.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -11,6 +11,7 @@
 
 #include "cipher/Unit_Quorvel.h"
 #include "support/HexBytes.h"
+#include "support/KeyFold.h"
 #include "support/OpenSslDes.h"
 
 namespace {
@@ -18,13 +19,7 @@ namespace {
 using namespace std::string_literals;
 using namespace Unit_Quorvel;
 using HexBytes::ToHex;
-
-// Key byte j (1-based) added, modulo 256, to slot j mod 8.
-OpenSslDes::Block FoldedKey(std::string_view key) {
-    OpenSslDes::Block slots{};
-    for (std::size_t j = 1; j <= key.size(); ++j) slots[j % 8] += static_cast<std::uint8_t>(key[j - 1]);
-    return slots;
-}
+using KeyFold::FoldedKey;
 
 // Varied bytes, none of them zero.
 std::string BytesWithoutZero(std::size_t length) {

@@ -4,6 +4,7 @@
 // TECBpermop and TECBsubtab); key, plaintext and ciphertext as 16 hex digits.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
 #include "cipher/Unit_Quorvel.h"
@@ -20,6 +21,10 @@ struct KnownAnswer {
     const char* plain;
     const char* cipher;
 };
+
+std::ostream& operator<<(std::ostream& out, const KnownAnswer& v) {
+    return out << "key " << v.key << " plain " << v.plain << " cipher " << v.cipher;
+}
 
 // Variable plaintext: key 0101010101010101, one plaintext bit set, top bit first.
 const KnownAnswer VariablePlaintext[] = {
@@ -231,10 +236,16 @@ TEST_P(KnownAnswers, DecryptionOrderDeciphers) {
     EXPECT_EQ(ToHex(out), v.plain) << "key " << v.key << " cipher " << v.cipher;
 }
 
-INSTANTIATE_TEST_SUITE_P(VariablePlaintext, KnownAnswers, testing::ValuesIn(VariablePlaintext));
-INSTANTIATE_TEST_SUITE_P(VariableKey, KnownAnswers, testing::ValuesIn(VariableKey));
-INSTANTIATE_TEST_SUITE_P(PermutationOperation, KnownAnswers, testing::ValuesIn(PermutationOperation));
-INSTANTIATE_TEST_SUITE_P(SubstitutionTable, KnownAnswers, testing::ValuesIn(SubstitutionTable));
-INSTANTIATE_TEST_SUITE_P(Classic, KnownAnswers, testing::ValuesIn(Classic));
+// A row's test name, after the table's: its row number as printed (from 1), key and plaintext.
+std::string RowName(const testing::TestParamInfo<KnownAnswer>& row) {
+    return "Row" + std::to_string(row.index + 1) + "_Key" + row.param.key + "_Plain" + row.param.plain;
+}
+
+INSTANTIATE_TEST_SUITE_P(VariablePlaintext, KnownAnswers, testing::ValuesIn(VariablePlaintext), RowName);
+INSTANTIATE_TEST_SUITE_P(VariableKey, KnownAnswers, testing::ValuesIn(VariableKey), RowName);
+INSTANTIATE_TEST_SUITE_P(PermutationOperation, KnownAnswers, testing::ValuesIn(PermutationOperation),
+                         RowName);
+INSTANTIATE_TEST_SUITE_P(SubstitutionTable, KnownAnswers, testing::ValuesIn(SubstitutionTable), RowName);
+INSTANTIATE_TEST_SUITE_P(Classic, KnownAnswers, testing::ValuesIn(Classic), RowName);
 
 }  // namespace

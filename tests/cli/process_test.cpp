@@ -12,6 +12,7 @@
 #include "EndToEnd.h"
 #include "cipher/Unit_Quorvel.h"
 #include "support/HexBytes.h"
+#include "support/KeyFold.h"
 #include "version/QuorvelVersion.h"
 
 namespace {
@@ -125,15 +126,6 @@ TEST_F(EndToEnd, GivesTheSameWithAnyNumberOfJobs) {
     }
 }
 
-// The key as DES takes it: byte j (from 1) added into slot j mod 8, worked out here on its own.
-std::string FoldedKeyHex(std::string_view key) {
-    std::string slots(8, '\0');
-    for (std::size_t j = 1; j <= key.size(); ++j)
-        slots[j % 8] = static_cast<char>(static_cast<unsigned char>(slots[j % 8]) +
-                                         static_cast<unsigned char>(key[j - 1]));
-    return ToHex(slots);
-}
-
 TEST_F(EndToEnd, AgreesWithOpenSslEncOnZeroFilledBytes) {
     SCOPED_TRACE(testing::Message() << "seed " << Seed);
     for (const std::size_t size : {0u, 5u, 8u, 77u, 4096u}) {
@@ -141,9 +133,10 @@ TEST_F(EndToEnd, AgreesWithOpenSslEncOnZeroFilledBytes) {
         const std::string key = RandomBytes(1 + random() % 30, true) + "k";
         std::string zeroFilled = text;
         zeroFilled.resize(text.empty() ? 8 : (text.size() + 7) / 8 * 8, '\0');
+        const std::string foldedKey = ToHex(KeyFold::FoldedKey(key));
         const std::vector<std::string> openssl = {
-            OPENSSL_COMMAND,   "enc",       "-des-ecb", "-nopad",    "-K",
-            FoldedKeyHex(key), "-provider", "legacy",   "-provider", "default"};
+            OPENSSL_COMMAND, "enc",       "-des-ecb", "-nopad",    "-K",
+            foldedKey,       "-provider", "legacy",   "-provider", "default"};
         const Result peer = CliProcess::Start({openssl, environment, zeroFilled});
         ASSERT_EQ(peer.exitStatus, 0) << peer.err;
 

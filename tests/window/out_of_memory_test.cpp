@@ -3,14 +3,13 @@
 // on purpose here: this test program replaces operator new with one that fails every allocation
 // from a chosen size up.
 #include <QLineEdit>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
-#include <QTimer>
 #include <atomic>
 #include <cstdlib>
 #include <new>
 
+#include "ErrorBoxAnswer.h"
 #include "app/StartUp.h"
 #include "app/TMemo.h"
 
@@ -43,26 +42,17 @@ private slots:
         content->SetText(text);
         form->findChild<QLineEdit*>("Edit1")->setText("key");
 
-        QString caption, message;
         bool waitCursorAtErrorBox = true;
-        QTimer closer;  // answers the error box once it is up, and lets memory be had again
-        connect(&closer, &QTimer::timeout, [&] {
-            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-            if (!box) return;
+        const ErrorBoxAnswer answer([&] {  // memory can be had again once the box is up
             FailFromSize = SIZE_MAX;
-            caption = box->windowTitle();
-            message = box->text();
             waitCursorAtErrorBox = QApplication::overrideCursor() != nullptr;
-            box->accept();
-            closer.stop();
         });
-        closer.start(10);
         FailFromSize = 512 * 1024;  // the text's ANSI copy needs 1 MiB
         QTest::mouseClick(encrypt, Qt::LeftButton);
         FailFromSize = SIZE_MAX;
 
-        QCOMPARE(caption, QStringLiteral("Quorvel字符串加密解密器"));
-        QCOMPARE(message, QStringLiteral("Out of memory"));
+        QCOMPARE(answer.Caption(), QStringLiteral("Quorvel字符串加密解密器"));
+        QCOMPARE(answer.Message(), QStringLiteral("Out of memory"));
         QVERIFY(!waitCursorAtErrorBox);  // the command's wait cursor is gone before the box shows
         QCOMPARE(QApplication::overrideCursor(), nullptr);
         QCOMPARE(content->Text(), text);

@@ -6,7 +6,6 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
@@ -14,6 +13,7 @@
 #include <QUrl>
 #include <memory>
 
+#include "ErrorBoxAnswer.h"
 #include "app/DesktopEntry.h"
 #include "app/StartUp.h"
 #include "app/TMemo.h"
@@ -450,22 +450,12 @@ private slots:
     }
 
     void errorLeavingAHandlerShowsAnErrorBoxAndGoesOn() {
-        QString caption, message;
-        QTimer closer;  // answers the error box once it is up
-        connect(&closer, &QTimer::timeout, [&] {
-            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-            if (!box) return;
-            caption = box->windowTitle();
-            message = box->text();
-            box->accept();
-            closer.stop();
-        });
-        closer.start(10);
+        const ErrorBoxAnswer answer;
         Failing failing;
         QCoreApplication::postEvent(&failing, new QEvent(QEvent::User));
         QCoreApplication::processEvents();
-        QCOMPARE(caption, QStringLiteral("Quorvel字符串加密解密器"));
-        QCOMPARE(message, QStringLiteral("the handler failed"));
+        QCOMPARE(answer.Caption(), QStringLiteral("Quorvel字符串加密解密器"));
+        QCOMPARE(answer.Message(), QStringLiteral("the handler failed"));
         QVERIFY(form->isVisible());
     }
 
