@@ -13,7 +13,7 @@ namespace {
 
 // ---- password boxes: the mask character instead of the text ----------------------------------
 
-QAccessible::UpdateHandler nextHandler = nullptr;
+QAccessible::UpdateHandler NextHandler = nullptr;
 void MaskPasswordText(QAccessibleEvent* event);
 
 // The box whose text the event carries, when that text is a password's.
@@ -36,8 +36,8 @@ QString Masked(const QLineEdit* box, const QString& text) {
 // Sends the event on to whoever handled updates before: the next handler, or the platform's own
 // (reached through updateAccessibility while this filter stands aside).
 void Forward(QAccessibleEvent* event) {
-    if (nextHandler) {
-        nextHandler(event);
+    if (NextHandler) {
+        NextHandler(event);
         return;
     }
     QAccessible::installUpdateHandler(nullptr);
@@ -86,37 +86,38 @@ public:
     explicit Label(TLabel* label) : QAccessibleWidget(label) {}
 
     QAccessible::Role role() const override {
-        return label()->HasClickHandler() ? QAccessible::Link : QAccessible::StaticText;
+        return LabelWidget()->HasClickHandler() ? QAccessible::Link : QAccessible::StaticText;
     }
     QString text(QAccessible::Text t) const override {
-        return t == QAccessible::Name ? label()->text() : QAccessibleWidget::text(t);
+        return t == QAccessible::Name ? LabelWidget()->text() : QAccessibleWidget::text(t);
     }
     QAccessible::State state() const override {
         QAccessible::State state = QAccessibleWidget::state();
-        state.linked = label()->HasClickHandler();
+        state.linked = LabelWidget()->HasClickHandler();
         return state;
     }
     // A caption names the control it is the buddy of.
     QList<std::pair<QAccessibleInterface*, QAccessible::Relation>> relations(
         QAccessible::Relation match) const override {
         auto relations = QAccessibleWidget::relations(match);
-        if (label()->buddy() && (match & QAccessible::Labelled))
+        if (LabelWidget()->buddy() && (match & QAccessible::Labelled))
             relations.append(
-                {QAccessible::queryAccessibleInterface(label()->buddy()), QAccessible::Labelled});
+                {QAccessible::queryAccessibleInterface(LabelWidget()->buddy()), QAccessible::Labelled});
         return relations;
     }
     QStringList actionNames() const override {
-        return label()->HasClickHandler() ? QStringList{pressAction()} : QAccessibleWidget::actionNames();
+        return LabelWidget()->HasClickHandler() ? QStringList{pressAction()}
+                                                : QAccessibleWidget::actionNames();
     }
     void doAction(const QString& action) override {
-        if (label()->HasClickHandler() && action == pressAction())
-            emit label()->Click();
+        if (LabelWidget()->HasClickHandler() && action == pressAction())
+            emit LabelWidget()->Click();
         else
             QAccessibleWidget::doAction(action);
     }
 
 private:
-    TLabel* label() const { return static_cast<TLabel*>(widget()); }
+    TLabel* LabelWidget() const { return static_cast<TLabel*>(widget()); }
 };
 
 // A window (or a window's client) whose controls hidden for good are not among its children.
@@ -163,5 +164,5 @@ void Accessibility::Install() {
     QAccessible::removeFactory(ProgramInterfaces);
     QAccessible::installFactory(ProgramInterfaces);
     const QAccessible::UpdateHandler previous = QAccessible::installUpdateHandler(MaskPasswordText);
-    if (previous != MaskPasswordText) nextHandler = previous;
+    if (previous != MaskPasswordText) NextHandler = previous;
 }

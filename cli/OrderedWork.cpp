@@ -12,7 +12,9 @@ namespace {
 
 // Pieces in flight: two per job keep every worker busy while the caller reads and converts; never
 // more than 16, so that memory stays bounded however many jobs.
-std::size_t SlotsFor(unsigned jobs) { return jobs <= 1 ? 1 : std::min<std::size_t>(2 * jobs, 16); }
+std::size_t SlotsFor(unsigned jobs) {
+    return jobs <= 1 ? 1 : std::min<std::size_t>(std::size_t{2} * jobs, 16);
+}
 
 }  // namespace
 

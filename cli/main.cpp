@@ -128,8 +128,8 @@ void Run(const Options& options) {
     } catch (...) {
     }
     if (!outOfMemory) std::abort();
-    constexpr char message[] = "quorvel-cli: out of memory\n";
-    (void)!write(STDERR_FILENO, message, sizeof message - 1);
+    constexpr char Message[] = "quorvel-cli: out of memory\n";
+    (void)!write(STDERR_FILENO, Message, sizeof Message - 1);
     _exit(1);
 }
 
