@@ -26,7 +26,9 @@ for option in "$@"; do
     # drives the window through it), native Wayland (weston headless, Qt's Wayland platform).
     --with-desktop) packages+=(qt6-gtk-platformtheme gnome-themes-extra at-spi2-core python3-pyatspi dbus
                                weston qt6-wayland) ;;
-    --with-bench) packages+=(xxd nodejs npm time bc python3-pycryptodome) ;;  # the command-line benchmark's peers
+    --with-bench)  # the command-line benchmark's peers; npm for crypto-js, unless node came with it
+      packages+=(xxd nodejs time bc python3-pycryptodome)
+      command -v npm > /dev/null || packages+=(npm) ;;
     --with-fuzz) packages+=(clang libclang-rt-14-dev) ;;   # libFuzzer and clang's sanitizers
     --with-lint) packages+=(clang-format clang-tidy shellcheck git) ;;  # scripts/lint.sh's checks
     # Windows as the reference: the cross compiler, GoogleTest's sources for it, Wine to run the
