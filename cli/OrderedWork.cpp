@@ -63,16 +63,19 @@ void OrderedWork::WorkerLoop() {
     for (;;) {
         workReady_.wait(lock, [this] { return stopping_ || queued_ < next_; });
         if (stopping_) return;
-        Slot& slot = SlotOf(queued_++);
-        lock.unlock();
-        try {
-            work_(slot.piece);
-        } catch (...) {
-            slot.error = std::current_exception();
-        }
-        lock.lock();
-        Complete(slot, lock);
+        RunPiece(SlotOf(queued_++), lock);
     }
+}
+
+void OrderedWork::RunPiece(Slot& slot, std::unique_lock<std::mutex>& lock) {
+    lock.unlock();
+    try {
+        work_(slot.piece);
+    } catch (...) {
+        slot.error = std::current_exception();
+    }
+    lock.lock();
+    Complete(slot, lock);
 }
 
 void OrderedWork::Complete(Slot& slot, std::unique_lock<std::mutex>& lock) {
@@ -128,14 +131,7 @@ void OrderedWork::Submit() {
         return;
     }
     ++queued_;
-    lock.unlock();
-    try {
-        work_(slot.piece);
-    } catch (...) {
-        slot.error = std::current_exception();
-    }
-    lock.lock();
-    Complete(slot, lock);
+    RunPiece(slot, lock);  // no workers: on the caller's thread
 }
 
 void OrderedWork::Finish() {

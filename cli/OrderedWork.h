@@ -59,6 +59,9 @@ private:
     void WorkerLoop();
     void StopWorkers();  // lets each finish its piece, then joins them
     Slot& SlotOf(std::uint64_t sequence) { return slots_[sequence % slots_.size()]; }
+    // Runs the work on the slot's piece with the lock released (a failure is kept in the slot),
+    // then completes it.
+    void RunPiece(Slot& slot, std::unique_lock<std::mutex>& lock);
     // Marks the slot's piece done, then hands on every piece that is next in order and done,
     // unless another thread is at it already.
     void Complete(Slot& slot, std::unique_lock<std::mutex>& lock);

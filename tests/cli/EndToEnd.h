@@ -5,13 +5,16 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "CliProcess.h"
+#include "cipher/Unit_Quorvel.h"
 #include "support/AddressSanitizer.h"
 
 namespace CliTests {
@@ -125,6 +128,19 @@ inline bool IsFault(int signal) {
 inline void ExpectSuccess(const Result& result) {
     EXPECT_EQ(result.exitStatus, 0) << result.err;
     EXPECT_EQ(result.err, "");
+}
+
+// What encrypting "Hello" under the key "k" writes.
+inline const std::string HelloHex = Unit_Quorvel::EncryptToHex("Hello", "k") + "\n";
+
+// Waits (up to 20 s) until `done` holds.
+template <typename Done>
+bool WaitFor(Done done) {
+    for (int i = 0; i < 2000; ++i) {
+        if (done()) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return false;
 }
 
 }  // namespace CliTests

@@ -25,22 +25,10 @@ namespace {
 using namespace CliTests;
 using Unit_Quorvel::EncryptToHex;
 
-const std::string HelloHex = EncryptToHex("Hello", "k") + "\n";
-
 std::set<std::string> Names(const fs::path& folder) {
     std::set<std::string> names;
     for (const auto& entry : fs::directory_iterator(folder)) names.insert(entry.path().filename());
     return names;
-}
-
-// Waits (up to 20 s) until `done` holds.
-template <typename Done>
-bool WaitFor(Done done) {
-    for (int i = 0; i < 2000; ++i) {
-        if (done()) return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return false;
 }
 
 // Whether process `pid` holds open a file in `folder` other than `except`.

@@ -25,8 +25,6 @@ namespace {
 using namespace CliTests;
 using Unit_Quorvel::EncryptToHex;
 
-const std::string HelloHex = EncryptToHex("Hello", "k") + "\n";
-
 std::set<std::string> Names(const fs::path& folder) {
     std::set<std::string> names;
     for (const auto& entry : fs::recursive_directory_iterator(folder)) names.insert(entry.path());

@@ -24,16 +24,6 @@ namespace {
 using namespace CliTests;
 using Unit_Quorvel::EncryptToHex;
 
-// Waits (up to 20 s) until `done` holds.
-template <typename Done>
-bool WaitFor(Done done) {
-    for (int i = 0; i < 2000; ++i) {
-        if (done()) return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return false;
-}
-
 std::vector<char*> Pointers(std::vector<std::string>& strings) {
     std::vector<char*> pointers;
     for (std::string& string : strings) pointers.push_back(string.data());

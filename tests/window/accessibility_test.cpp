@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "UrlRecorder.h"
 #include "app/StartUp.h"
 #include "app/skin/SkinCaptionButton.h"
 #include "app/skin/SkinFrame.h"
@@ -55,14 +56,6 @@ void Record(QAccessibleEvent* event) {
     }
     announced.append({event->type(), event->object(), text});
 }
-
-class UrlRecorder : public QObject {
-    Q_OBJECT
-public:
-    QList<QUrl> opened;
-public slots:
-    void open(const QUrl& url) { opened.append(url); }
-};
 
 }  // namespace
 

@@ -14,6 +14,7 @@
 #include <memory>
 
 #include "ErrorBoxAnswer.h"
+#include "UrlRecorder.h"
 #include "app/DesktopEntry.h"
 #include "app/StartUp.h"
 #include "app/TMemo.h"
@@ -53,15 +54,6 @@ QByteArray LongKey() {
 Qt::CursorShape CursorShape() {
     return QApplication::overrideCursor() ? QApplication::overrideCursor()->shape() : Qt::ArrowCursor;
 }
-
-// Records the addresses handed to the desktop instead of opening a browser.
-class UrlRecorder : public QObject {
-    Q_OBJECT
-public:
-    QList<QUrl> opened;
-public slots:
-    void open(const QUrl& url) { opened.append(url); }
-};
 
 // An object whose event handler fails, to see what the event loop does with the error.
 class Failing : public QObject {
