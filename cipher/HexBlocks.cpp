@@ -18,12 +18,14 @@ char Digit(std::uint8_t nibble) { return static_cast<char>(nibble + (nibble < 10
 }  // namespace
 
 void LoadBlocks(std::string_view bytes, std::span<Block> blocks) noexcept {
+    if (blocks.empty()) return;  // nor any byte; memcpy and memset take no null pointer
     std::uint8_t* to = BytesOf(blocks);
-    std::memcpy(to, bytes.data(), bytes.size());
+    if (!bytes.empty()) std::memcpy(to, bytes.data(), bytes.size());
     std::memset(to + bytes.size(), 0, blocks.size_bytes() - bytes.size());  // ECB, last block zero-filled
 }
 
 bool AppendUpToZero(std::span<const Block> blocks, std::string& text) {
+    if (blocks.empty()) return true;  // memchr takes no null pointer
     const auto* bytes = reinterpret_cast<const char*>(BytesOf(blocks));
     const auto* zero = static_cast<const char*>(std::memchr(bytes, 0, blocks.size_bytes()));
     text.append(bytes, zero ? static_cast<std::size_t>(zero - bytes) : blocks.size_bytes());
@@ -58,7 +60,8 @@ std::size_t ReadHex(std::string_view digits, std::span<Block> blocks) noexcept {
         bytes[filled] = DigitValue(digits.back());
         seen |= bytes[filled++];
     }
-    std::memset(bytes + filled, 0, blocks.size_bytes() - filled);  // a short last block is zero-filled
+    if (filled < blocks.size_bytes())  // a short last block is zero-filled
+        std::memset(bytes + filled, 0, blocks.size_bytes() - filled);
 
     if ((seen & NotDigit) == 0) return AllDigits;
     return static_cast<std::size_t>(
