@@ -127,19 +127,13 @@ Path ChosenPath() {
 std::size_t BatchBlocks(Path path) { return 64 * RowOf(path).lanes; }
 
 Schedule::Schedule(const Unit_Quorvel::KeyBlock& key, std::uint8_t direction) : path_(ChosenPath()) {
-    // C0 D0 through PC-1; after iteration i both halves have turned left by `shifts` places, so
-    // bit p of C_i D_i is bit p + shifts (within its 28-bit half) of C0 D0.
+    // C0 D0 through PC-1, then each subkey bit from its place there, as the window's cipher reads
+    // it: a word of all ones or all zero.
     std::uint64_t c0d0[57];
     for (int k = 1; k <= 56; ++k) c0d0[k] = KeyBit(key, DesTables::PC1[k]);
-    int shifts = 0;
     for (int i = 1; i <= 16; ++i) {
-        shifts += DesTables::LeftShifts[i];
         std::uint64_t* round = keyBits_[direction == Unit_Quorvel::ForDecryption ? 16 - i : i - 1];
-        for (int j = 1; j <= 48; ++j) {
-            const int p = DesTables::PC2[j];
-            const int turned = p <= 28 ? (p - 1 + shifts) % 28 + 1 : (p - 29 + shifts) % 28 + 29;
-            round[j - 1] = 0 - c0d0[turned];  // all ones or all zero
-        }
+        for (int j = 1; j <= 48; ++j) round[j - 1] = 0 - c0d0[Unit_Quorvel::RoundKeyIndex[i][j]];
     }
     Wipe(c0d0, sizeof c0d0);
 }

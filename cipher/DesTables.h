@@ -1,7 +1,7 @@
 // The tables that describe DES, exactly as FIPS 46-3 prints them: positions count from 1,
 // and entry k of a permutation names the input bit that lands in output position k.
-// The window's cipher (Unit_Quorvel.cpp) prepares its own tables from them and writes IP, IP^-1
-// and PC-1 out as bit moves, row by row; the bulk engine (BulkDes.cpp) reads all of them from here.
+// The window's cipher (Unit_Quorvel.cpp) prepares its own tables from them and writes IP^-1 out as
+// bit moves, row by row; the bulk engine (BulkDesRounds.inc) runs IP backwards instead.
 #pragma once
 
 #include <array>
@@ -45,6 +45,16 @@ inline constexpr std::array<std::uint8_t, 33> P = {0,
     19, 13, 30,  6,
     22, 11,  4, 25,
 };
+// clang-format on
+
+// Where P puts S-box output bit `bit` (1..32): the q with P[q] == bit.
+consteval int PlaceAfterP(int bit) {
+    for (int q = 1; q <= 32; ++q)
+        if (P[q] == bit) return q;
+    return 0;
+}
+
+// clang-format off
 
 // Permuted choice 1: bit k of C0 D0 is key bit PC1[k] (the lowest bit of each key byte is left out).
 inline constexpr std::array<std::uint8_t, 57> PC1 = {0,

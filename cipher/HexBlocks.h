@@ -27,6 +27,9 @@ using Unit_Quorvel::Block;
 constexpr std::size_t BlockSize = sizeof(Block);    // bytes of a block
 constexpr std::size_t BlockDigits = 2 * BlockSize;  // hex digits of a block
 
+// The empty text enciphers as one zero block, so that its hex is never empty.
+inline constexpr char EmptyTextBlock[BlockSize] = {};
+
 // The blocks that `bytes` bytes start, the last one zero-filled.
 constexpr std::size_t BlocksFor(std::size_t bytes) { return (bytes + BlockSize - 1) / BlockSize; }
 
@@ -90,24 +93,35 @@ enum class Deciphered {
     BadDigit,   // a byte that is not a hex digit: what was appended is of no use
 };
 
+// Reads hex digits as ReadHex does, at most ChunkBlocks at a time, and hands each span of blocks
+// to `use(std::span<Block>)` in text order. False at a byte that is not a digit: the spans handed
+// on before it are all there was.
+template <typename Use>
+bool ReadHexChunks(std::string_view digits, Use&& use) {
+    std::array<Block, ChunkBlocks> chunk;
+    while (!digits.empty()) {
+        const std::string_view piece = digits.substr(0, ChunkBlocks * BlockDigits);
+        const std::span<Block> blocks(chunk.data(), BlocksFor((piece.size() + 1) / 2));
+        if (ReadHex(piece, blocks) != AllDigits) return false;
+        use(blocks);
+        digits.remove_prefix(piece.size());
+    }
+    return true;
+}
+
 // Reads hex digits as ReadHex does, deciphers them and appends the bytes up to the first zero
 // byte. Every digit is read, also behind that zero byte, where nothing more is deciphered.
 // `decipher(std::span<Block>)` deciphers blocks in place; it gets them in text order, at most
 // ChunkBlocks at a time.
 template <typename Decipher>
 Deciphered AppendDeciphered(std::string_view digits, Decipher&& decipher, std::string& text) {
-    std::array<Block, ChunkBlocks> chunk;
     bool cut = false;
-    while (!digits.empty()) {
-        const std::string_view piece = digits.substr(0, ChunkBlocks * BlockDigits);
-        const std::span<Block> blocks(chunk.data(), BlocksFor((piece.size() + 1) / 2));
-        if (ReadHex(piece, blocks) != AllDigits) return Deciphered::BadDigit;
-        if (!cut) {
-            decipher(blocks);
-            cut = !AppendUpToZero(blocks, text);
-        }
-        digits.remove_prefix(piece.size());
-    }
+    const bool allDigits = ReadHexChunks(digits, [&](std::span<Block> blocks) {
+        if (cut) return;
+        decipher(blocks);
+        cut = !AppendUpToZero(blocks, text);
+    });
+    if (!allDigits) return Deciphered::BadDigit;
     return cut ? Deciphered::CutAtZero : Deciphered::Whole;
 }
 

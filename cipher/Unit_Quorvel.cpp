@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
+#include <utility>
 
 #include "DesTables.h"
 #include "cipher/HexBlocks.h"
@@ -60,11 +61,16 @@ template <int n>
     return (block[(n - 1) / 8] >> (7 - (n - 1) % 8)) & 1;
 }
 
-// One row of a permutation table, written out: to[first + i] <- bit Positions[i] of the block.
-template <int... Positions, std::size_t Size>
-[[gnu::always_inline]] inline void Gather(std::array<std::uint8_t, Size>& to, int first, const Block& block) {
-    int k = first;
-    ((to[k++] = BitOf<Positions>(block)), ...);
+// A run of a permutation table, expanded at compile time into single-bit moves:
+// to[k] <- bit Table[From + k - 1] of the block, for every k of `to` (1..Size - 1).
+template <const auto& Table, int From, std::size_t Size, std::size_t... k>
+[[gnu::always_inline]] inline void GatherBits(std::array<std::uint8_t, Size>& to, const Block& block,
+                                              std::index_sequence<k...>) {
+    ((to[k + 1] = BitOf<Table[From + k]>(block)), ...);
+}
+template <const auto& Table, int From, std::size_t Size>
+[[gnu::always_inline]] inline void Gather(std::array<std::uint8_t, Size>& to, const Block& block) {
+    GatherBits<Table, From>(to, block, std::make_index_sequence<Size - 1>{});
 }
 
 // Pre-output bit t (1..64) of R16 L16.
@@ -90,17 +96,10 @@ template <int... Positions>
     std::memcpy(&to[1], &from[1], 32);
 }
 
-// Where P puts S-box output bit `bit` (1..32): the q with P(q) = bit.
-constexpr int PlaceAfterP(int bit) {
-    for (int q = 1; q <= 32; ++q)
-        if (DesTables::P[q] == bit) return q;
-    return 0;
-}
-
 // Output bit k of S-box s, moved by P to its place q and XORed with the left half there.
 template <int s, int k>
 [[gnu::always_inline]] inline void StoreSBoxBit(unsigned v) {
-    constexpr int q = PlaceAfterP(4 * (s - 1) + k);
+    constexpr int q = DesTables::PlaceAfterP(4 * (s - 1) + k);
     NewRight[q] = SBoxBits[k][s][v] ^ LeftHalf[q];
 }
 
@@ -174,17 +173,8 @@ template <int s>
 // --- DES block cipher ---
 
 void BuildSubkeys(const KeyBlock& key, std::uint8_t direction) {
-    // PC-1, as the standard prints it: KeyBits[k] <- key bit PC-1(k).
-    // clang-format off
-    Gather<57, 49, 41, 33, 25, 17,  9>(KeyBits,  1, key);
-    Gather< 1, 58, 50, 42, 34, 26, 18>(KeyBits,  8, key);
-    Gather<10,  2, 59, 51, 43, 35, 27>(KeyBits, 15, key);
-    Gather<19, 11,  3, 60, 52, 44, 36>(KeyBits, 22, key);
-    Gather<63, 55, 47, 39, 31, 23, 15>(KeyBits, 29, key);
-    Gather< 7, 62, 54, 46, 38, 30, 22>(KeyBits, 36, key);
-    Gather<14,  6, 61, 53, 45, 37, 29>(KeyBits, 43, key);
-    Gather<21, 13,  5, 28, 20, 12,  4>(KeyBits, 50, key);
-    // clang-format on
+    // PC-1: KeyBits[k] <- key bit PC-1(k).
+    Gather<DesTables::PC1, 1>(KeyBits, key);
 
     for (int i = 1; i <= 16; ++i) {
         Bits<48>& slot = SubkeyTable[direction == 0 ? 17 - i : i];
@@ -193,18 +183,10 @@ void BuildSubkeys(const KeyBlock& key, std::uint8_t direction) {
 }
 
 void CipherBlock(const Block& in, Block& out) {
-    // IP, as the standard prints it: LeftHalf[k] <- bit IP(k), RightHalf[k] <- bit IP(32 + k).
-    // The input is wholly read here and the output written only at the end, so they may overlap.
-    // clang-format off
-    Gather<58, 50, 42, 34, 26, 18, 10, 2>(LeftHalf,   1, in);
-    Gather<60, 52, 44, 36, 28, 20, 12, 4>(LeftHalf,   9, in);
-    Gather<62, 54, 46, 38, 30, 22, 14, 6>(LeftHalf,  17, in);
-    Gather<64, 56, 48, 40, 32, 24, 16, 8>(LeftHalf,  25, in);
-    Gather<57, 49, 41, 33, 25, 17,  9, 1>(RightHalf,  1, in);
-    Gather<59, 51, 43, 35, 27, 19, 11, 3>(RightHalf,  9, in);
-    Gather<61, 53, 45, 37, 29, 21, 13, 5>(RightHalf, 17, in);
-    Gather<63, 55, 47, 39, 31, 23, 15, 7>(RightHalf, 25, in);
-    // clang-format on
+    // IP: LeftHalf[k] <- bit IP(k), RightHalf[k] <- bit IP(32 + k). The input is wholly read here and
+    // the output written only at the end, so they may overlap.
+    Gather<DesTables::IP, 1>(LeftHalf, in);
+    Gather<DesTables::IP, 33>(RightHalf, in);
 
     for (int r = 1; r <= 16; ++r) {
         const Bits<48>& K = SubkeyTable[r];
@@ -251,9 +233,8 @@ KeyBlock FoldKey(std::string_view keyText) {
 std::string EncryptToHex(std::string_view text, std::string_view keyText) {
     BuildSubkeys(FoldKey(keyText), ForEncryption);
 
-    static constexpr char EmptyTextBlock[HexBlocks::BlockSize] = {};  // the empty text is one block
     const std::string_view bytes =
-        text.empty() ? std::string_view(EmptyTextBlock, sizeof EmptyTextBlock) : text;
+        text.empty() ? std::string_view(HexBlocks::EmptyTextBlock, HexBlocks::BlockSize) : text;
     std::string hex;
     hex.reserve(HexBlocks::BlockDigits * HexBlocks::BlocksFor(bytes.size()));
     HexBlocks::AppendEncipheredHex(bytes, CipherBlocks, hex);

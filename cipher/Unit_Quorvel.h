@@ -43,7 +43,8 @@ void CipherBlocks(std::span<Block> blocks);
 // Read-only view of the module-wide subkey table, for tests.
 const Subkeys& SubkeyTableView();
 
-// Prepared constant tables (read-only, for tests):
+// Prepared constant tables (read-only, for tests; the bulk engine's key schedule reads
+// RoundKeyIndex too):
 // RoundKeyIndex[i][j] (i 1..16, j 1..48) is the KeyBits position of bit j of subkey i;
 // SBoxBits[k][s][v] (k 1..4, s 1..8, v 0..63) is output bit k (from the top) of S-box s at
 // row v / 16 and column v % 16.

@@ -22,8 +22,12 @@ constexpr CommandName Commands[] = {
     {"code-page", Command::ShowCodePage},
 };
 
+void RefuseRepeat(bool given, std::string_view option) {
+    if (given) throw UsageError("option " + std::string(option) + " is given twice");
+}
+
 void SetOnce(std::optional<std::string>& slot, std::string value, std::string_view option) {
-    if (slot) throw UsageError("option " + std::string(option) + " is given twice");
+    RefuseRepeat(slot.has_value(), option);
     if (value.empty()) throw UsageError("option " + std::string(option) + " is given an empty name");
     slot = std::move(value);
 }
@@ -64,9 +68,9 @@ constexpr OptionRow OptionTable[] = {
      [](ParseState& state, std::string_view, std::string) { state.options.emptyKeyAllowed = true; }},
     {"--code-page", "", "NAME",
      "the ANSI code page of the text: a number (936, 1252, 65001) or a name (GBK, windows-1252, UTF-8, ...)",
-     [](ParseState& state, std::string_view, std::string value) {
+     [](ParseState& state, std::string_view option, std::string value) {
          Options& options = state.options;
-         if (options.codePage) throw UsageError("option --code-page is given twice");
+         RefuseRepeat(options.codePage.has_value(), option);
          options.codePageName = std::move(value);
          options.codePage = CodePage::ByName(options.codePageName);
          if (!options.codePage) throw UsageError("unknown code page '" + options.codePageName + "'");
@@ -89,7 +93,7 @@ constexpr OptionRow OptionTable[] = {
      [](ParseState& state, std::string_view, std::string) { state.options.progress = true; }},
     {"--jobs", "-j", "N", "encipher with N threads at once, 1 to 1024 (default: one per processor core)",
      [](ParseState& state, std::string_view option, std::string value) {
-         if (state.options.jobs != 0) throw UsageError("option " + std::string(option) + " is given twice");
+         RefuseRepeat(state.options.jobs != 0, option);
          state.options.jobs = ParseJobs(value);
      }},
     {"--help", "-h", "", "show this help and exit",

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -32,6 +33,8 @@ public:
     void AppendDeciphered(std::string_view digits, std::string& ansi) const;
 
 private:
+    void Run(std::span<Unit_Quorvel::Block> blocks) const;  // in place
+
     BulkDes::Schedule schedule_;
 };
 

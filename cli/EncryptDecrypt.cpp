@@ -58,12 +58,14 @@ public:
             moreAfterZero_ = moreAfterZero_ || bytes.find_first_not_of('\0', zero) != bytes.npos;
         return bytes.substr(0, zero);
     }
-    bool MoreAfterZero() const { return moreAfterZero_; }  // once true, nothing more need be deciphered
-    std::uint64_t Before() const { return before_; }       // bytes before the first zero
+    // Once true, nothing more need be deciphered. Read by the thread that submits the pieces while
+    // the one handing them on may set it.
+    bool MoreAfterZero() const { return moreAfterZero_; }
+    std::uint64_t Before() const { return before_; }  // bytes before the first zero
 
 private:
     bool zeroSeen_ = false;
-    bool moreAfterZero_ = false;
+    std::atomic<bool> moreAfterZero_ = false;
     std::uint64_t before_ = 0;
 };
 
@@ -100,7 +102,7 @@ void Encrypt(Input& input, Conversion& toAnsi, std::string_view key, bool refuse
     }
     for (const std::string& warning : toAnsi.Warnings()) Warn(input.Name() + ": " + warning);
     if (offset == 0) {  // the empty text is one block
-        piece->in.assign(BlockSize, '\0');
+        piece->in.assign(HexBlocks::EmptyTextBlock, BlockSize);
         work.Submit();
     }
     work.Finish();
@@ -112,10 +114,7 @@ void Decrypt(Input& input, Conversion& fromAnsi, std::string_view key, bool loss
     const CipherRun cipher(key, Unit_Quorvel::ForDecryption);
     HexReader reader;
     std::string text;
-    ZeroCut cut;  // used where the pieces are handed on, and here once they all are
-    // A zero byte with more behind it has been met: nothing more need be deciphered. Set where the
-    // pieces are handed on, read here.
-    std::atomic<bool> enough = false;
+    ZeroCut cut;  // used where the pieces are handed on; here asked whether to go on
     OrderedWork work(
         JobsOrAllCores(jobs), [&cipher](WorkPiece& piece) { cipher.AppendDeciphered(piece.in, piece.out); },
         [&](WorkPiece& piece) {
@@ -123,7 +122,6 @@ void Decrypt(Input& input, Conversion& fromAnsi, std::string_view key, bool loss
             fromAnsi.Add(cut.Take(piece.out, piece.in.size() % BlockDigits == 0), text);
             output.Write(text);
             text.clear();
-            enough = cut.MoreAfterZero();
         });
     try {
         WorkPiece* piece = &work.Next();
@@ -133,14 +131,14 @@ void Decrypt(Input& input, Conversion& fromAnsi, std::string_view key, bool loss
             if (piece->in.size() < 2 * WorkSize) return;
             const std::string rest = piece->in.substr(WholeBlocks(piece->in.size(), BlockDigits));
             piece->in.resize(piece->in.size() - rest.size());
-            if (!enough) {
+            if (!cut.MoreAfterZero()) {
                 work.Submit();
                 piece = &work.Next();
             }
             piece->in = rest;
         });
         if (reader.DigitCount() == 0) throw Failure(input.Name() + ": no hex digits");
-        if (!enough && !piece->in.empty()) work.Submit();  // the last block, zero-filled
+        if (!cut.MoreAfterZero() && !piece->in.empty()) work.Submit();  // the last block, zero-filled
         work.Finish();
         fromAnsi.Finish(text);
     } catch (const LossyText& unwritable) {

@@ -31,7 +31,7 @@ bool Input::FeedsOn(int fd) const {
     struct stat in {
     }, out{};
     if (!size_ || fstat(fd_, &in) != 0 || fstat(fd, &out) != 0) return false;
-    if (!S_ISREG(out.st_mode) || in.st_dev != out.st_dev || in.st_ino != out.st_ino) return false;
+    if (!S_ISREG(out.st_mode) || !SameFile(in, out)) return false;
     const int flags = fcntl(fd, F_GETFL);
     const off_t at = lseek(fd, 0, SEEK_CUR);
     return (flags != -1 && (flags & O_APPEND) != 0) || (at >= 0 && static_cast<std::uint64_t>(at) < *size_);

@@ -13,7 +13,7 @@
 namespace QuorvelCli {
 namespace {
 
-using CodePage::CharacterOfPair;
+using CodePage::CharacterAt;
 using CodePage::HighSurrogateOf;
 using CodePage::IsHighSurrogate;
 using CodePage::IsLowSurrogate;
@@ -56,12 +56,6 @@ std::string PagesThatHold(char32_t character) {
 }
 
 }  // namespace
-
-char32_t CharacterAt(std::u16string_view text, std::size_t at) {
-    if (IsHighSurrogate(text[at]) && at + 1 < text.size() && IsLowSurrogate(text[at + 1]))
-        return CharacterOfPair(text[at], text[at + 1]);
-    return text[at];
-}
 
 std::string CodePointName(char32_t character) {
     char code[16];

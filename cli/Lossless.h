@@ -47,8 +47,7 @@ private:
     std::uint64_t column_ = 0;  // characters since the line began
 };
 
-// The character that starts at `at` (a surrogate pair is one), and its name: "U+4E2D".
-char32_t CharacterAt(std::u16string_view text, std::size_t at);
+// A character's name: "U+4E2D".
 std::string CodePointName(char32_t character);
 
 // The key as the code page writes it must read back the same: throws LossyText naming the

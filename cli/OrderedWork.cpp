@@ -16,6 +16,22 @@ std::size_t SlotsFor(unsigned jobs) {
     return jobs <= 1 ? 1 : std::min<std::size_t>(std::size_t{2} * jobs, 16);
 }
 
+// Every signal blocked in this thread while it lives; then the thread's mask as it was.
+class AllSignalsBlocked {
+public:
+    AllSignalsBlocked() {
+        sigset_t all;
+        sigfillset(&all);
+        pthread_sigmask(SIG_SETMASK, &all, &previous_);
+    }
+    ~AllSignalsBlocked() { pthread_sigmask(SIG_SETMASK, &previous_, nullptr); }
+    AllSignalsBlocked(const AllSignalsBlocked&) = delete;
+    AllSignalsBlocked& operator=(const AllSignalsBlocked&) = delete;
+
+private:
+    sigset_t previous_;
+};
+
 }  // namespace
 
 unsigned AvailableCores() {
@@ -29,21 +45,16 @@ unsigned AvailableCores() {
 OrderedWork::OrderedWork(unsigned jobs, Work work, Done done)
     : work_(std::move(work)), done_(std::move(done)), slots_(SlotsFor(jobs)) {
     if (jobs <= 1) return;
-    // Threads started with every signal blocked inherit that; the caller's mask is put back.
-    sigset_t all, previous;
-    sigfillset(&all);
-    pthread_sigmask(SIG_SETMASK, &all, &previous);
     try {
+        const AllSignalsBlocked blocked;  // the workers inherit it; signals are the caller's thread's
         for (unsigned j = 0; j < jobs; ++j) workers_.emplace_back([this] { WorkerLoop(); });
     } catch (const std::system_error&) {
         // No room for another thread (a memory limit, a thread limit): the ones started do the
         // work, or with none the caller's thread, as with one job. The result is the same.
     } catch (...) {
-        pthread_sigmask(SIG_SETMASK, &previous, nullptr);
         StopWorkers();
         throw;
     }
-    pthread_sigmask(SIG_SETMASK, &previous, nullptr);
 }
 
 OrderedWork::~OrderedWork() { StopWorkers(); }

@@ -34,10 +34,6 @@ mode_t ModeForNewFile() {
     return 0666 & ~mask;
 }
 
-bool SameFile(const struct stat& a, const struct stat& b) {
-    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
-}
-
 struct stat StatusOf(int fd, const std::string& name) {
     struct stat status {};
     if (fstat(fd, &status) != 0) ThrowSystemError(name);
@@ -96,16 +92,22 @@ void OverwriteInPlace(int fd, off_t size, const std::string& name, Write write) 
     if (ftruncate(fd, size) != 0 || fsync(fd) != 0) ThrowSystemError(name);
 }
 
+// A result held until Commit(), then written: in memory up to HeldInMemory bytes, and past that in
+// an unlinked temporary file in $TMPDIR (or /tmp), so memory stays bounded whatever the size and
+// nothing is left on disk by a run that dies.
 class Held : public Output {
 public:
-    // `fd` is written at Commit(): `owned` when that is where it comes from, else a standard
-    // stream. `inPlace`: a regular file, written over from its start.
-    Held(int fd, FileDescriptor owned, const std::string& name, std::size_t memoryLimit, bool inPlace = false)
-        : fd_(fd), owned_(std::move(owned)), name_(name), memoryLimit_(memoryLimit), inPlace_(inPlace) {}
+    static constexpr std::size_t HeldInMemory = 4 << 20;
+
+    // Written through standard stream `stream` at Commit().
+    Held(int stream, std::string name) : stream_(stream), name_(std::move(name)) {}
+    // Written to `owned` at Commit(); `inPlace`: a regular file, written over from its start.
+    Held(FileDescriptor owned, std::string name, bool inPlace = false)
+        : owned_(std::move(owned)), name_(std::move(name)), inPlace_(inPlace) {}
 
     void Write(std::string_view bytes) override {
         size_ += static_cast<off_t>(bytes.size());
-        if (!spool_.IsOpen() && memory_.size() + bytes.size() <= memoryLimit_) {
+        if (!spool_.IsOpen() && memory_.size() + bytes.size() <= HeldInMemory) {
             memory_.append(bytes);
             return;
         }
@@ -118,15 +120,16 @@ public:
     }
 
     void Commit() override {
+        const int fd = Target();
         if (inPlace_)
-            OverwriteInPlace(fd_, size_, name_, [&] { CopyTo(fd_); });
+            OverwriteInPlace(fd, size_, name_, [&] { CopyTo(fd); });
         else
-            CopyTo(fd_);
+            CopyTo(fd);
         owned_.Close(name_);
     }
 
-    int StandardStream() const override { return owned_.IsOpen() ? -1 : fd_; }
-    bool WritesInto(const std::string& path) const override { return IsRegularFileAt(fd_, path); }
+    int StandardStream() const override { return stream_; }
+    bool WritesInto(const std::string& path) const override { return IsRegularFileAt(Target(), path); }
 
 private:
     static std::string Folder() {
@@ -150,11 +153,12 @@ private:
         CopyAll(spool_.Get(), SpoolName(), fd, name_);
     }
 
-    int fd_;
-    FileDescriptor owned_;
+    int Target() const { return stream_ >= 0 ? stream_ : owned_.Get(); }
+
+    int stream_ = -1;       // the standard stream written through, or -1 for `owned_`
+    FileDescriptor owned_;  // the target opened for the result
     std::string name_;
-    std::size_t memoryLimit_;
-    bool inPlace_;
+    bool inPlace_ = false;
     off_t size_ = 0;
     std::string memory_;
     FileDescriptor spool_;
@@ -331,23 +335,22 @@ std::unique_ptr<Output> ThroughStandardStream(int fd, FileDescriptor target = {}
     const std::string name = StandardStreamName(fd);
     if (WasClosed(fd)) throw Failure(name + " is closed: the result has nowhere to go");
     const int flags = fcntl(fd, F_GETFL);
-    if (flags == -1 || (flags & O_ACCMODE) != O_RDONLY) return HeldOutput(fd, name);
+    if (flags == -1 || (flags & O_ACCMODE) != O_RDONLY) return std::make_unique<Held>(fd, name);
     // Standard input (or another stream opened for reading only) that is a device such as
     // /dev/null or a terminal: written as opened.
-    if (target.IsOpen() && !S_ISREG(StatusOf(target.Get(), name).st_mode)) {
-        const int opened = target.Get();
-        return std::make_unique<Held>(opened, std::move(target), name, 4 << 20);
-    }
+    if (target.IsOpen() && !S_ISREG(StatusOf(target.Get(), name).st_mode))
+        return std::make_unique<Held>(std::move(target), name);
     throw Failure(name + " is open only for reading: the result has nowhere to go");
 }
 
 // A regular file that exists: replaced by a draft where it can be, else written in place.
 std::unique_ptr<Output> RegularFile(const std::string& path, FileDescriptor target) {
-    auto draft = std::make_unique<Draft>(path);
-    if (draft->IsOpen() && Renamable(path) && CarryAttributes(target.Get(), draft->Get(), path))
-        return std::make_unique<ReplacedFile>(path, std::move(target), std::move(draft));
-    const int fd = target.Get();
-    return std::make_unique<Held>(fd, std::move(target), path, 4 << 20, true);
+    if (Renamable(path)) {
+        auto draft = std::make_unique<Draft>(path);
+        if (draft->IsOpen() && CarryAttributes(target.Get(), draft->Get(), path))
+            return std::make_unique<ReplacedFile>(path, std::move(target), std::move(draft));
+    }
+    return std::make_unique<Held>(std::move(target), path, true);
 }
 
 }  // namespace
@@ -364,12 +367,7 @@ std::unique_ptr<Output> OutputTo(const std::optional<std::string>& path) {
     if (const int stream = StandardStreamOf(status); stream >= 0)
         return ThroughStandardStream(stream, std::move(target));
     if (S_ISREG(status.st_mode)) return RegularFile(*path, std::move(target));
-    const int fd = target.Get();
-    return std::make_unique<Held>(fd, std::move(target), *path, 4 << 20);
-}
-
-std::unique_ptr<Output> HeldOutput(int fd, const std::string& name, std::size_t memoryLimit) {
-    return std::make_unique<Held>(fd, FileDescriptor(), name, memoryLimit);
+    return std::make_unique<Held>(std::move(target), *path);
 }
 
 }  // namespace QuorvelCli

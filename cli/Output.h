@@ -26,8 +26,9 @@ public:
 // closed.
 //
 // - A target that is one of the program's own standard streams (standard output, /dev/stdout,
-//   /dev/stderr, /dev/fd/2, the same file as standard output): the result is held (see
-//   HeldOutput) and written through that stream at Commit().
+//   /dev/stderr, /dev/fd/2, the same file as standard output): the result is held (in memory,
+//   past a few MiB in an unlinked temporary file in $TMPDIR or /tmp, so memory stays bounded and a
+//   run that dies leaves nothing on disk) and written through that stream at Commit().
 // - A target that, after following links, is no regular file (a device, FIFO, socket, terminal):
 //   opened now (a socket: connected to), held, written at Commit(); it stays what it is.
 // - A new file, or a regular file replaced whole: the result is built in a file of its own in the
@@ -42,10 +43,5 @@ public:
 //   no new file): written in place once the whole result is ready, the disk space set aside
 //   first, then cut to the result's size. Its owner, mode and attributes stay as they are.
 std::unique_ptr<Output> OutputTo(const std::optional<std::string>& path);
-
-// A result held until Commit(), then written to `fd`: in memory up to `memoryLimit` bytes, and
-// past that in an unlinked temporary file in $TMPDIR (or /tmp), so memory stays bounded whatever
-// the size and nothing is left on disk by a run that dies.
-std::unique_ptr<Output> HeldOutput(int fd, const std::string& name, std::size_t memoryLimit = 4 << 20);
 
 }  // namespace QuorvelCli

@@ -11,10 +11,7 @@ namespace {
 // pair is one character, a lone surrogate too).
 std::size_t BadLength(std::basic_string_view<char>) { return 1; }
 
-std::size_t BadLength(std::u16string_view rest) {
-    return rest.size() >= 2 && CodePage::IsHighSurrogate(rest[0]) && CodePage::IsLowSurrogate(rest[1]) ? 2
-                                                                                                       : 1;
-}
+std::size_t BadLength(std::u16string_view rest) { return CodePage::CharacterAt(rest, 0) > 0xFFFF ? 2 : 1; }
 
 }  // namespace
 

@@ -35,8 +35,7 @@ const char* StandardStreamName(int fd) { return Names[fd]; }
 int StandardStreamOf(const struct stat& file) {
     for (const int fd : {STDOUT_FILENO, STDERR_FILENO, STDIN_FILENO}) {
         struct stat stream {};
-        if (fstat(fd, &stream) == 0 && stream.st_dev == file.st_dev && stream.st_ino == file.st_ino)
-            return fd;
+        if (fstat(fd, &stream) == 0 && SameFile(stream, file)) return fd;
     }
     return -1;
 }

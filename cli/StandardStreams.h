@@ -18,6 +18,11 @@ bool WasClosed(int fd);
 // "standard input", "standard output", "standard error" for 0, 1, 2.
 const char* StandardStreamName(int fd);
 
+// Whether two files' status names the same file (device and inode).
+inline bool SameFile(const struct stat& a, const struct stat& b) {
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
 // The standard stream (output, error, input: the first that matches) that is the same file as
 // `file`, or -1.
 int StandardStreamOf(const struct stat& file);

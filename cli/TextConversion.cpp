@@ -183,7 +183,7 @@ private:
 
     void RefuseUnwritable() const {
         if (!encoder_.Stopped()) return;
-        const char32_t character = CharacterAt(encoder_.Stopped()->units, 0);
+        const char32_t character = CodePage::CharacterAt(encoder_.Stopped()->units, 0);
         const std::string message =
             CodePointName(character) + " can't be written in " + encoding_ +
             ", the text's encoding; give one that has it with --encoding (such as UTF-8 "

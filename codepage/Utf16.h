@@ -10,9 +10,12 @@ constexpr bool IsHighSurrogate(char16_t unit) { return unit >= 0xD800 && unit <=
 constexpr bool IsLowSurrogate(char16_t unit) { return unit >= 0xDC00 && unit <= 0xDFFF; }
 constexpr bool IsSurrogate(char16_t unit) { return unit >= 0xD800 && unit <= 0xDFFF; }
 
-// A character above U+FFFF from its surrogate pair, and the pair from the character.
-constexpr char32_t CharacterOfPair(char16_t high, char16_t low) {
-    return 0x10000 + ((char32_t{high} - 0xD800) << 10) + (char32_t{low} - 0xDC00);
+// The character that starts at `at`: a surrogate pair is one, above U+FFFF; a lone surrogate
+// stands for itself. The pair back from a character above U+FFFF below.
+constexpr char32_t CharacterAt(std::u16string_view text, std::size_t at) {
+    if (IsHighSurrogate(text[at]) && at + 1 < text.size() && IsLowSurrogate(text[at + 1]))
+        return 0x10000 + ((char32_t{text[at]} - 0xD800) << 10) + (char32_t{text[at + 1]} - 0xDC00);
+    return text[at];
 }
 constexpr char16_t HighSurrogateOf(char32_t character) {
     return static_cast<char16_t>(0xD800 + ((character - 0x10000) >> 10));

@@ -5,10 +5,8 @@
 namespace WindowsConversion {
 namespace {
 
-using CodePage::CharacterOfPair;
+using CodePage::CharacterAt;
 using CodePage::HighSurrogateOf;
-using CodePage::IsHighSurrogate;
-using CodePage::IsLowSurrogate;
 using CodePage::IsSurrogate;
 using CodePage::LowSurrogateOf;
 
@@ -49,13 +47,11 @@ std::string Utf8FromUtf16(std::u16string_view text) {
     std::size_t used = 0;
     const auto put = [&](unsigned value) { bytes[used++] = static_cast<char>(value); };
     for (std::size_t i = 0; i < text.size(); ++i) {
-        char32_t c = text[i];
-        if (IsHighSurrogate(text[i]) && i + 1 < text.size() && IsLowSurrogate(text[i + 1])) {
-            c = CharacterOfPair(text[i], text[i + 1]);
-            ++i;
-        } else if (IsSurrogate(text[i])) {
+        char32_t c = CharacterAt(text, i);
+        if (c > 0xFFFF)
+            ++i;  // a surrogate pair
+        else if (IsSurrogate(text[i]))
             c = Replacement;
-        }
         if (c < 0x80) {
             put(c);
         } else if (c < 0x800) {

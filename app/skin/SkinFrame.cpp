@@ -29,7 +29,6 @@ SkinFrame::SkinFrame(QWidget* client)
     : QWidget(nullptr, FrameFlags),
       client_(client),
       clientFlags_(client->windowFlags()),
-      fixedBorder_(clientFlags_.testFlag(Qt::MSWindowsFixedSizeDialogHint)),
       titleBar_(new SkinTitleBar(this)),
       systemMenu_(new SkinSystemMenu(this)) {
     const bool shown = client->isVisible();
@@ -109,7 +108,7 @@ void SkinFrame::restore() {
 // given the size back: holding it sooner would shrink the window where it was maximized, and the
 // window manager would leave it there.
 void SkinFrame::HoldSizeIfFixed() {
-    if (!fixedBorder_) return;
+    if (!clientFlags_.testFlag(Qt::MSWindowsFixedSizeDialogHint)) return;  // the border isn't fixed
     const Qt::WindowStates state = windowState();
     if (state & (Qt::WindowMaximized | Qt::WindowFullScreen)) {
         setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);

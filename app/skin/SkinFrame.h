@@ -62,7 +62,6 @@ private:
 
     QWidget* client_;
     Qt::WindowFlags clientFlags_;  // the client's own, given back by Release
-    bool fixedBorder_;             // the client's border is fixed: the window manager may not resize it
     SkinTitleBar* titleBar_;
     SkinSystemMenu* systemMenu_;
     bool frameClosing_ = false;     // the frame is closing and has asked its client to close first

@@ -25,6 +25,7 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <optional>
+#include <utility>
 
 #include "SkinFrame.h"
 #include "SkinPalette.h"
@@ -204,13 +205,11 @@ void TSkinData::ApplyStyleSheet() {
 
 void TSkinData::ApplyPalette(const QString& sheet) {
     if (active_) {
-        if (!platformPaletteKept_) platformPalette_ = QApplication::palette();
-        platformPaletteKept_ = true;
+        if (!platformPalette_) platformPalette_ = QApplication::palette();
         SkinPalette colours;
         QApplication::setPalette(colours.Colours(sheet));
-    } else if (platformPaletteKept_) {
-        QApplication::setPalette(platformPalette_);
-        platformPaletteKept_ = false;
+    } else if (platformPalette_) {
+        QApplication::setPalette(*std::exchange(platformPalette_, std::nullopt));
     }
 }
 
@@ -218,13 +217,12 @@ void TSkinData::ApplyPalette(const QString& sheet) {
 // palette is the application's.
 void TSkinData::KeepPlatformPalette(QWidget* widget) {
     const bool unskinned = widget->property(SkinProperty).toString() == QLatin1StringView(RoleNone);
-    const bool kept = widget->property(PlatformPaletteProperty).toBool();
-    if (unskinned && platformPaletteKept_) {
-        QPalette platform = platformPalette_;
+    if (unskinned && platformPalette_) {
+        QPalette platform = *platformPalette_;
         platform.setResolveMask(~QPalette::ResolveMask(0));  // every colour set, none from the application's
         widget->setPalette(platform);
         widget->setProperty(PlatformPaletteProperty, true);
-    } else if ((!unskinned || !platformPaletteKept_) && kept) {
+    } else if (widget->property(PlatformPaletteProperty).toBool()) {
         widget->setPalette(QPalette());  // the inherited palette again
         widget->setProperty(PlatformPaletteProperty, false);
     }

@@ -26,6 +26,7 @@
 #include <QPalette>
 #include <QPointer>
 #include <QString>
+#include <optional>
 
 class QWidget;
 class SkinFrame;
@@ -127,9 +128,8 @@ private:
     void KeepPlatformPalette(QWidget* widget);
     void ApplyFrame();
 
-    QPointer<SkinFrame> frame_;  // the owner window's frame, while the skin is active
-    QPalette platformPalette_;   // the application palette before the skin's, given back
-    bool platformPaletteKept_ = false;
+    QPointer<SkinFrame> frame_;                // the owner window's frame, while the skin is active
+    std::optional<QPalette> platformPalette_;  // the application's before the skin's, while the skin's is
 
     bool active_ = false;
     SkinFormType formType_ = sfMainform;

@@ -34,10 +34,11 @@ std::string CodePageWords() {
     return words;
 }
 
-std::string CommandWords() {
+// The commands' names, joined: "encrypt decrypt", or with another separator.
+std::string CommandWords(std::string_view separator = " ") {
     std::string words;
     for (const QuorvelCli::CommandName& command : QuorvelCli::AllCommands())
-        (words += words.empty() ? "" : " ") += command.name;
+        (words += words.empty() ? "" : separator) += command.name;
     return words;
 }
 
@@ -88,14 +89,7 @@ void WriteBash(std::ostream& out) {
         << "    fi\n"
         << "    local word\n"
         << "    for word in \"${words[@]:1:cword-1}\"; do\n"
-        << "        case $word in " <<
-        [] {
-            std::string alternatives;
-            for (const QuorvelCli::CommandName& command : QuorvelCli::AllCommands())
-                (alternatives += alternatives.empty() ? "" : "|") += command.name;
-            return alternatives;
-        }()
-        << ") _filedir; return ;; esac\n"
+        << "        case $word in " << CommandWords("|") << ") _filedir; return ;; esac\n"
         << "    done\n"
         << "    COMPREPLY=($(compgen -W '" << CommandWords() << "' -- \"$cur\"))\n"
         << "}\n"
