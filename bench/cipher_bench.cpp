@@ -47,10 +47,12 @@ void OpenSslBlock(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations());
 }
 
-// The bulk engine on 64 KiB runs (8192 blocks), one path forced; time per block.
+// The bulk engine on 64 KiB runs, one path forced; time per block.
+constexpr std::size_t BulkRunBlocks = 8192;
+
 void BulkDesBlock(benchmark::State& state, BulkDes::Path path) {
     const BulkDes::Schedule schedule(Key, ForEncryption);
-    std::vector<std::uint8_t> blocks(8 * 8192, 1);
+    std::vector<std::uint8_t> blocks(8 * BulkRunBlocks, 1);
     for (auto _ : state) {
         schedule.Run(path, blocks.data(), blocks.data(), blocks.size() / 8);
         benchmark::DoNotOptimize(blocks.data());
@@ -136,7 +138,7 @@ int main(int argc, char** argv) {
     std::printf("\nRatios (same run; lower is better, 1.00 = as fast as OpenSSL):\n");
     reporter.PrintRatio("QuorvelBlock", "OpenSslBlock");
     for (const BulkDes::Path path : BulkDes::AvailablePaths())
-        reporter.PrintPerBlockRatio("BulkDesBlock/" + std::string(BulkDes::PathName(path)), 8192,
+        reporter.PrintPerBlockRatio("BulkDesBlock/" + std::string(BulkDes::PathName(path)), BulkRunBlocks,
                                     "OpenSslBlock");
     for (const char* size : {"/1048576", "/16777216"}) {
         reporter.PrintRatio(std::string("QuorvelEncryptToHex") + size,

@@ -36,8 +36,9 @@ folded=$(printf 'ybenchke' | xxd -p)  # the key folded as the cipher does: byte 
 openssl_des="openssl enc -des-ecb -nopad -K $folded -provider legacy -provider default"
 python=/usr/bin/python3  # Debian's, with python3-pycryptodome
 
-# measure NAME COMMAND: runs `sh -c COMMAND`, keeps wall and CPU seconds and peak memory (MiB) of
-# its run in wall_NAME, cpu_NAME, mib_NAME; over the runs, the median.
+# measure NAME COMMAND: runs `sh -c COMMAND`, adds the wall and CPU seconds and the peak memory (MiB)
+# of its run to walls[NAME], cpus[NAME], mibs[NAME]; wall and cpu give the median over the runs,
+# peak the highest.
 declare -A walls cpus mibs
 measure() {
   local name=$1 command=$2
@@ -55,19 +56,19 @@ ratio() { printf '%.3f' "$(echo "$1 / $2" | bc -l)"; }
 
 q="'$cli'"
 key="--key-file '$work/key'"
-commands=(
-  "encrypt_bytes|$q encrypt --bytes $key '$text' > '$work/q.hex'"
-  "openssl_encrypt|$openssl_des < '$text' | xxd -p -c 0 > '$work/o.hex'"
-  "decrypt_bytes|$q decrypt --bytes $key '$work/q.hex' > '$work/q.txt'"
-  "openssl_decrypt|xxd -r -p '$work/o.hex' | $openssl_des -d > '$work/o.txt'"
-  "encrypt_text|$q encrypt --code-page 1252 $key '$text' > '$work/t.hex'"
-  "decrypt_text|$q decrypt --code-page 1252 $key '$work/t.hex' > '$work/t.txt'"
-  "encrypt_one_job|$q encrypt --bytes --jobs 1 $key '$text' > '$work/j.hex'"
-  "decrypt_one_job|$q decrypt --bytes --jobs 1 $key '$work/q.hex' > '$work/j.txt'"
+commands=(  # name, label, command
+  encrypt_bytes "quorvel-cli encrypt --bytes" "$q encrypt --bytes $key '$text' > '$work/q.hex'"
+  openssl_encrypt "openssl enc -des-ecb -nopad | xxd -p -c 0" "$openssl_des < '$text' | xxd -p -c 0 > '$work/o.hex'"
+  decrypt_bytes "quorvel-cli decrypt --bytes" "$q decrypt --bytes $key '$work/q.hex' > '$work/q.txt'"
+  openssl_decrypt "xxd -r -p | openssl enc -d -des-ecb -nopad" "xxd -r -p '$work/o.hex' | $openssl_des -d > '$work/o.txt'"
+  encrypt_text "quorvel-cli encrypt --code-page 1252" "$q encrypt --code-page 1252 $key '$text' > '$work/t.hex'"
+  decrypt_text "quorvel-cli decrypt --code-page 1252" "$q decrypt --code-page 1252 $key '$work/t.hex' > '$work/t.txt'"
+  encrypt_one_job "quorvel-cli encrypt --bytes --jobs 1" "$q encrypt --bytes --jobs 1 $key '$text' > '$work/j.hex'"
+  decrypt_one_job "quorvel-cli decrypt --bytes --jobs 1" "$q decrypt --bytes --jobs 1 $key '$work/q.hex' > '$work/j.txt'"
 )
 echo "== $mib MiB of ASCII text in 76-column lines, $runs runs each, medians; $(nproc) cores =="
 for ((run = 1; run <= runs; run++)); do
-  for entry in "${commands[@]}"; do measure "${entry%%|*}" "${entry#*|}"; done
+  for ((i = 0; i < ${#commands[@]}; i += 3)); do measure "${commands[i]}" "${commands[i + 2]}"; done
 done
 
 # The same bytes as the peers give.
@@ -79,14 +80,7 @@ cmp -s "$work/t.txt" "$text" || echo "cli_bench: decrypt --code-page 1252 lost t
 cmp -s "$work/j.hex" "$work/q.hex" || echo "cli_bench: --jobs 1 differs!" >&2
 
 row() { printf '%-44s %7.3f s wall %7.3f s CPU %5s MiB peak\n' "$1" "$(wall "$2")" "$(cpu "$2")" "$(peak "$2")"; }
-row "quorvel-cli encrypt --bytes" encrypt_bytes
-row "openssl enc -des-ecb -nopad | xxd -p -c 0" openssl_encrypt
-row "quorvel-cli decrypt --bytes" decrypt_bytes
-row "xxd -r -p | openssl enc -d -des-ecb -nopad" openssl_decrypt
-row "quorvel-cli encrypt --code-page 1252" encrypt_text
-row "quorvel-cli decrypt --code-page 1252" decrypt_text
-row "quorvel-cli encrypt --bytes --jobs 1" encrypt_one_job
-row "quorvel-cli decrypt --bytes --jobs 1" decrypt_one_job
+for ((i = 0; i < ${#commands[@]}; i += 3)); do row "${commands[i + 1]}" "${commands[i]}"; done
 
 echo "== ratios (goal: CPU <= 0.25, wall <= 0.20 of the peer; text within 1.5 of --bytes) =="
 echo "encrypt --bytes / openssl + xxd:  CPU $(ratio "$(cpu encrypt_bytes)" "$(cpu openssl_encrypt)"), wall $(ratio "$(wall encrypt_bytes)" "$(wall openssl_encrypt)")"

@@ -48,7 +48,7 @@ inline constexpr std::array<std::uint8_t, 33> P = {0,
 // clang-format on
 
 // Where P puts S-box output bit `bit` (1..32): the q with P[q] == bit.
-consteval int PlaceAfterP(int bit) {
+constexpr int PlaceAfterP(int bit) {
     for (int q = 1; q <= 32; ++q)
         if (P[q] == bit) return q;
     return 0;

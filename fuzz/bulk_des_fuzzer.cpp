@@ -1,6 +1,7 @@
 // The bulk engine against the window's cipher on any key and run of blocks, on every path this
 // processor has: the first 8 bytes are the key, the lowest bit of the next one the direction, and
 // the whole blocks after them the data.
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <vector>
@@ -17,19 +18,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::uint8_t* in = data + 9;
     const std::size_t blocks = (size - 9) / 8;
 
-    std::vector<std::uint8_t> expected(8 * blocks);
+    std::vector<Unit_Quorvel::Block> expected(blocks);
+    std::copy_n(in, 8 * blocks, reinterpret_cast<std::uint8_t*>(expected.data()));
     Unit_Quorvel::BuildSubkeys(key, direction);
-    for (std::size_t b = 0; b < blocks; ++b) {
-        Unit_Quorvel::Block block;
-        std::memcpy(block.data(), in + 8 * b, 8);
-        Unit_Quorvel::CipherBlock(block, block);
-        std::memcpy(&expected[8 * b], block.data(), 8);
-    }
+    Unit_Quorvel::CipherBlocks(expected);
 
     const BulkDes::Schedule schedule(key, direction);
     for (const BulkDes::Path path : BulkDes::AvailablePaths()) {
-        std::vector<std::uint8_t> out(8 * blocks);
-        schedule.Run(path, in, out.data(), blocks);
+        std::vector<Unit_Quorvel::Block> out(blocks);
+        schedule.Run(path, in, reinterpret_cast<std::uint8_t*>(out.data()), blocks);
         FuzzInput::Require(out == expected, "the bulk engine differs from the window's cipher");
     }
     return 0;

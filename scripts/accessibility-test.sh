@@ -26,7 +26,7 @@ QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 LC_ALL=zh_CN.UTF-8 "$program" &
 pid=$!
 xdotool search --sync --onlyvisible --pid "$pid" --name Quorvel >/dev/null
 failures=0
-scripts/atspi-check.py "$pid" tree || failures=$((failures + 1))
+scripts/atspi-check.py "$pid" tree "$build_dir/cli/quorvel-cli" || failures=$((failures + 1))
 scripts/atspi-check.py "$pid" key-privacy --type-with-xdotool || failures=$((failures + 1))
 scripts/atspi-check.py "$pid" round-trip "$build_dir/cli/quorvel-cli" || failures=$((failures + 1))
 status=0

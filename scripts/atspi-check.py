@@ -1,7 +1,9 @@
 #!/usr/bin/python3
 """The window as a screen reader sees it, over the AT-SPI bus (pyatspi).
 
-Usage: atspi-check.py PID tree          roles and names of every control; the version box is absent
+Usage: atspi-check.py PID tree QUORVEL_CLI
+                                        roles and names of every control (the window's name with the
+                                        version quorvel-cli gives); the version box is absent
        atspi-check.py PID key-privacy [--type-with-xdotool]
                                         types a key into the key box (by xdotool on X11, else through
                                         AT-SPI) while listening to the bus: no typed character may be
@@ -53,6 +55,17 @@ def find(app, role, name):
     return None
 
 
+def find_key_box(app):
+    """The password box named by the key caption, else an unnamed one (tree reports the name missing)."""
+    return find(app, "password text", "密钥") or find(app, "password text", "")
+
+
+def version_text(cli):
+    """The version text of the build, as quorvel-cli --version gives it after the program's name."""
+    shown = subprocess.run([cli, "--version"], capture_output=True, check=True).stdout.decode()
+    return shown.strip().removeprefix("quorvel-cli ")
+
+
 def press(node):
     action = node.queryAction()
     names = [action.getName(i) for i in range(action.nActions)]
@@ -64,8 +77,8 @@ def text_of(node):
     return text.getText(0, text.characterCount)
 
 
-def tree(app):
-    title = "Quorvel字符串加密解密器v1.0 2013119"
+def tree(app, cli):
+    title = "Quorvel字符串加密解密器" + version_text(cli)
     check(find(app, "frame", title) is not None, f"the window is a frame named {title}")
     for role, name in [("text", "内容"), ("password text", "密钥"), ("label", "密钥"), ("push button", "加密"),
                        ("push button", "解密"), ("text", "结果"), ("push button", "退出"), ("push button", "更新"),
@@ -89,7 +102,7 @@ def tree(app):
 
 
 def key_privacy(app, type_with_xdotool):
-    key_box = find(app, "password text", "密钥") or find(app, "password text", "")
+    key_box = find_key_box(app)
     announced = []
 
     def listener(event):
@@ -124,7 +137,7 @@ def key_privacy(app, type_with_xdotool):
 
 
 def round_trip(app, cli):
-    key_box = find(app, "password text", "密钥") or find(app, "password text", "")
+    key_box = find_key_box(app)
     expected_hex = subprocess.run([cli, "encrypt", "--key-env", "QUORVEL_TEST_KEY", "--code-page", "936"],
                                   input=TEXT.encode(), env={"QUORVEL_TEST_KEY": KEY}, capture_output=True,
                                   check=True).stdout.decode().strip()
@@ -146,7 +159,7 @@ if __name__ == "__main__":
     pid, mode = int(sys.argv[1]), sys.argv[2]
     app = application(pid)
     if mode == "tree":
-        tree(app)
+        tree(app, sys.argv[3])
     elif mode == "key-privacy":
         key_privacy(app, "--type-with-xdotool" in sys.argv)
     elif mode == "round-trip":

@@ -13,9 +13,9 @@ cd "$(dirname "$0")/.."
 build_dir=${1:-build/release}
 program="$build_dir/app/quorvel"
 [ -x "$program" ] || { echo "Build first ($program is missing): make" >&2; exit 1; }
-scripts/install-deps.sh --with-screenshot --with-desktop
 
 if [ -z "${CAPTION_TEST_DISPLAY:-}" ]; then
+  scripts/install-deps.sh --with-screenshot --with-desktop
   # openbox binds Alt+Space to its own window menu; without that binding the key reaches the
   # window, as it does on the platform where the window handles its own system menu.
   config=$(mktemp -d)
@@ -81,6 +81,7 @@ place
 shot start
 if [ "$HEIGHT" -gt 373 ]; then pass "window ${WIDTH}x${HEIGHT} at $X,$Y"; else fail "window ${WIDTH}x${HEIGHT}"; fi
 normal_width=$WIDTH normal_height=$HEIGHT
+normal_size() { [ "$WIDTH" -eq "$normal_width" ] && [ "$HEIGHT" -eq "$normal_height" ]; }  # the size place last read
 
 # The window names its desktop entry: WM_CLASS is the entry's StartupWMClass, so docks and task
 # lists put the window under the entry's icon. The window manager gets the icon at every size.
@@ -114,7 +115,7 @@ resize_gesture() {
 }
 resize_gesture $((X + WIDTH - 20)) $((Y + HEIGHT - 20)) 15
 place
-if [ "$WIDTH" -eq "$normal_width" ] && [ "$HEIGHT" -eq "$normal_height" ]; then pass "Alt+right-drag leaves the size"
+if normal_size; then pass "Alt+right-drag leaves the size"
 else fail "Alt+right-drag resized the window to ${WIDTH}x${HEIGHT}"; fi
 shot resize-attempt
 
@@ -149,7 +150,7 @@ shot maximized
 xdotool mousemove 300 10 click --repeat 2 --delay 80 1
 settle 1
 place
-if [ "$WIDTH" -eq "$normal_width" ] && [ "$HEIGHT" -eq "$normal_height" ]; then pass "double click restores"
+if normal_size; then pass "double click restores"
 else fail "second double click: ${WIDTH}x${HEIGHT}"; fi
 
 # The resize gesture on the maximized window restores it, at its own size.
@@ -158,7 +159,7 @@ xdotool click --repeat 2 --delay 80 1
 settle 1
 resize_gesture 700 500 -15
 place
-if [ "$WIDTH" -eq "$normal_width" ] && [ "$HEIGHT" -eq "$normal_height" ]; then pass "Alt+right-drag when maximized restores the own size"
+if normal_size; then pass "Alt+right-drag when maximized restores the own size"
 else fail "Alt+right-drag when maximized: ${WIDTH}x${HEIGHT}"; fi
 shot resize-attempt-maximized
 

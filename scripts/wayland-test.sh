@@ -35,7 +35,7 @@ WAYLAND_DISPLAY=quorvel-test QT_QPA_PLATFORM=wayland WAYLAND_DEBUG=client QT_LIN
   LC_ALL=zh_CN.UTF-8 "$program" 2>"$log" &
 pid=$!
 failures=0
-scripts/atspi-check.py "$pid" tree || failures=$((failures + 1))
+scripts/atspi-check.py "$pid" tree "$build_dir/cli/quorvel-cli" || failures=$((failures + 1))
 scripts/atspi-check.py "$pid" key-privacy || failures=$((failures + 1))
 scripts/atspi-check.py "$pid" round-trip "$build_dir/cli/quorvel-cli" || failures=$((failures + 1))
 status=0

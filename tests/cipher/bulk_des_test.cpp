@@ -58,15 +58,12 @@ TEST(SBoxCircuits, GiveEveryEntryOfTheTables) {
 // What the window's cipher gives, block by block.
 std::vector<std::uint8_t> WindowCipher(const KeyBlock& key, std::uint8_t direction,
                                        const std::vector<std::uint8_t>& bytes) {
+    std::vector<Block> blocks(bytes.size() / 8);
+    const auto start = reinterpret_cast<std::uint8_t*>(blocks.data());
+    std::copy_n(bytes.begin(), 8 * blocks.size(), start);
     Unit_Quorvel::BuildSubkeys(key, direction);
-    std::vector<std::uint8_t> out(bytes.size());
-    for (std::size_t at = 0; at < bytes.size(); at += 8) {
-        Block block;
-        std::copy_n(&bytes[at], 8, block.begin());
-        Unit_Quorvel::CipherBlock(block, block);
-        std::copy(block.begin(), block.end(), &out[at]);
-    }
-    return out;
+    Unit_Quorvel::CipherBlocks(blocks);
+    return {start, start + 8 * blocks.size()};
 }
 
 std::string PathNameOf(const testing::TestParamInfo<Path>& info) {

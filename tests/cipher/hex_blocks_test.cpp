@@ -9,22 +9,19 @@
 
 #include "cipher/HexBlocks.h"
 #include "cipher/Unit_Quorvel.h"
+#include "support/Alphabets.h"
 #include "support/HexBytes.h"
+#include "support/KeyFold.h"
 #include "support/OpenSslDes.h"
 
 namespace {
 
 using namespace HexBlocks;
+using Alphabets::RandomBytes;
+using Alphabets::Seed;
 using HexBytes::ToHex;
 
-constexpr std::uint64_t Seed = 20130119;
 constexpr std::size_t ChunkBytes = ChunkBlocks * BlockSize;
-
-std::string RandomBytes(std::mt19937_64& random, std::size_t size) {
-    std::string bytes(size, '\0');
-    for (char& byte : bytes) byte = static_cast<char>(random());
-    return bytes;
-}
 
 // Lengths in bytes: the first blocks, and either side of one and of two chunks.
 std::vector<std::size_t> Lengths() {
@@ -216,7 +213,7 @@ TEST(HexBlocks, StreamsThroughTheCipherAgreeWithOpenSslAndTheTextFunctions) {
     for (const std::size_t length : Lengths()) {
         SCOPED_TRACE(testing::Message() << "length " << length);
         const std::string key = RandomBytes(random, random() % 20);
-        const OpenSslDes::Cipher peer(Unit_Quorvel::FoldKey(key));
+        const OpenSslDes::Cipher peer(KeyFold::FoldedKey(key));
 
         std::string text = RandomBytes(random, length);
         for (char& byte : text)

@@ -5,7 +5,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <csignal>
 #include <cstdlib>
 #include <fstream>
@@ -15,24 +14,6 @@
 
 namespace CliProcess {
 namespace {
-
-std::vector<char*> Pointers(const std::vector<std::string>& strings) {
-    std::vector<char*> pointers;
-    for (const std::string& s : strings) pointers.push_back(const_cast<char*>(s.c_str()));
-    pointers.push_back(nullptr);
-    return pointers;
-}
-
-// The environment as given, plus QUORVEL_DES_PATH when the tests themselves run with it (and the
-// given one doesn't set it): CI runs the whole suite once per path of the DES engine.
-std::vector<std::string> WithForcedDesPath(std::vector<std::string> environment) {
-    const char* forced = std::getenv("QUORVEL_DES_PATH");
-    const bool given = std::any_of(environment.begin(), environment.end(), [](const std::string& entry) {
-        return entry.starts_with("QUORVEL_DES_PATH=");
-    });
-    if (forced != nullptr && !given) environment.push_back(std::string("QUORVEL_DES_PATH=") + forced);
-    return environment;
-}
 
 void Check(int result, const char* what) {
     if (result != 0) throw std::runtime_error(std::string(what) + " failed");
@@ -76,8 +57,7 @@ int Spawn(const Run& run, int inputFd, const std::string& inputPath,
 
     pid_t pid = 0;
     const auto argv = Pointers(run.arguments);
-    const std::vector<std::string> environment = WithForcedDesPath(run.environment);
-    const auto envp = Pointers(environment);
+    const auto envp = Pointers(run.environment);
     const int spawned = posix_spawn(&pid, argv[0], &actions, &attributes, argv.data(), envp.data());
     posix_spawn_file_actions_destroy(&actions);
     posix_spawnattr_destroy(&attributes);
@@ -93,6 +73,13 @@ Result Reap(int pid, const std::filesystem::path& outputFolder) {
 }
 
 }  // namespace
+
+std::vector<char*> Pointers(const std::vector<std::string>& strings) {
+    std::vector<char*> pointers;
+    for (const std::string& s : strings) pointers.push_back(const_cast<char*>(s.c_str()));
+    pointers.push_back(nullptr);
+    return pointers;
+}
 
 Result Start(const Run& run) {
     if (run.feed == Feed::Pipe) {

@@ -18,9 +18,8 @@ struct Result {
 };
 
 struct Run {
-    std::vector<std::string> arguments;  // program first
-    std::vector<std::string>
-        environment;  // "NAME=value", the whole environment (but QUORVEL_DES_PATH, see Start)
+    std::vector<std::string> arguments;    // program first
+    std::vector<std::string> environment;  // "NAME=value", the whole environment
     std::string input;
     Feed feed = Feed::File;
     std::filesystem::path workingFolder = std::filesystem::temp_directory_path();
@@ -66,5 +65,9 @@ private:
 };
 
 std::string ReadFile(const std::filesystem::path& path);
+
+// `strings` as execve takes argv and envp: a pointer to each, then nullptr. They point into
+// `strings`, so keep it unchanged while they are used.
+std::vector<char*> Pointers(const std::vector<std::string>& strings);
 
 }  // namespace CliProcess

@@ -47,7 +47,13 @@ protected:
                                          "TMPDIR=" + (folder.Path() / "tmp").string()};
     std::mt19937_64 random{Seed};
 
-    EndToEnd() { fs::create_directory(folder.Path() / "tmp"); }
+    EndToEnd() {
+        fs::create_directory(folder.Path() / "tmp");
+        // CI runs these tests once per path of the DES engine: whatever the tests start runs on it.
+        // Last, so that environment[0] stays LC_ALL.
+        if (const char* forced = std::getenv("QUORVEL_DES_PATH"))
+            environment.push_back(std::string("QUORVEL_DES_PATH=") + forced);
+    }
 
     // quorvel-cli with these arguments, as Run() starts it, for changes before CliProcess::Start.
     CliProcess::Run Prepared(std::vector<std::string> arguments, std::string input = "",

@@ -18,7 +18,6 @@
 
 #include "EndToEnd.h"
 #include "cipher/Unit_Quorvel.h"
-#include "support/AddressSanitizer.h"
 
 namespace {
 
@@ -106,18 +105,16 @@ TEST_F(EndToEnd, WritesIntoAUnixSocket) {
 }
 
 TEST_F(EndToEnd, RefusesATargetTheUserMayNotWrite) {
-    // As root, run as "nobody", for whom the folder is open but the file is read-only.
-    std::vector<std::string> asUser;
-    if (IsRoot()) {
-        asUser = {"/usr/bin/setpriv", "--reuid=65534", "--regid=65534", "--clear-groups", "--"};
-        fs::permissions(folder.Path(), fs::perms::all);
-        if (!fs::exists(asUser[0])) GTEST_SKIP() << "needs setpriv to run as another user";
-    }
     const fs::path target = folder.Write("read-only.hex", "precious");
     fs::permissions(target, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
     environment.push_back("KEY=k");
     CliProcess::Run run = Prepared({"encrypt", "--key-env", "KEY", "-o", "read-only.hex"}, "Hello");
-    run.arguments.insert(run.arguments.begin(), asUser.begin(), asUser.end());
+    // As root, run as "nobody", for whom the folder is open but the file is read-only.
+    if (IsRoot()) {
+        AsNobody(run);
+        fs::permissions(folder.Path(), fs::perms::all);
+        if (!fs::exists(run.arguments[0])) GTEST_SKIP() << "needs setpriv to run as another user";
+    }
     const Result refused = CliProcess::Start(run);
     EXPECT_EQ(refused.exitStatus, 1);
     EXPECT_EQ(refused.err, "quorvel-cli: read-only.hex: Permission denied\n");
@@ -276,19 +273,17 @@ TEST_F(EndToEnd, SkipsAByteOrderMarkBeforeTheHexWithANote) {
 // std::bad_alloc: every limit gives the whole result, "out of memory" with exit 1, or (below what
 // the loader needs) no start at all, never an abort.
 TEST_F(EndToEnd, AMemoryLimitIsOutOfMemoryNeverAnAbort) {
-#ifdef SANITIZED_BUILD
-    GTEST_SKIP() << "AddressSanitizer reserves far more address space than any such limit";
-#endif
+    if (Sanitized) GTEST_SKIP() << "AddressSanitizer reserves far more address space than any such limit";
     const std::string key = File("key", "k");
-    const std::string hex = EncryptToHex("Hello", "k") + "\n";
     int outOfMemory = 0;
     for (int kibibytes = 4000; kibibytes <= 12000; kibibytes += 100) {
         for (const std::string command : {"encrypt", "decrypt"}) {
             const std::string shell = "ulimit -v " + std::to_string(kibibytes) + " && exec " QUORVEL_CLI " " +
                                       command + " --key-file " + key;
             const Result result = CliProcess::Start(
-                {{"/bin/sh", "-c", shell}, environment, command == "encrypt" ? "Hello" : hex});
-            const bool whole = result.exitStatus == 0 && result.out == (command == "encrypt" ? hex : "Hello");
+                {{"/bin/sh", "-c", shell}, environment, command == "encrypt" ? "Hello" : HelloHex});
+            const bool whole =
+                result.exitStatus == 0 && result.out == (command == "encrypt" ? HelloHex : "Hello");
             const bool loud =
                 result.exitStatus == 1 && result.out.empty() && result.err == "quorvel-cli: out of memory\n";
             const bool notStarted = result.exitStatus == 127 && result.out.empty();
@@ -302,9 +297,7 @@ TEST_F(EndToEnd, AMemoryLimitIsOutOfMemoryNeverAnAbort) {
 }
 
 TEST_F(EndToEnd, RunningOutOfMemoryAnywhereIsAnErrorAndWritesNothing) {
-#ifdef SANITIZED_BUILD
-    GTEST_SKIP() << "AddressSanitizer's allocator can't be replaced by LD_PRELOAD";
-#endif
+    if (Sanitized) GTEST_SKIP() << "AddressSanitizer's allocator can't be replaced by LD_PRELOAD";
     const std::string key = File("key", "k");
     const std::string text = "中文\nHello, world\n" + std::string(3000, 'z');
     struct Case {

@@ -240,13 +240,13 @@ TEST_F(EndToEnd, AFifoSwappedForAFileIsNotWrittenInto) {
     CliProcess::Running running(Prepared({"encrypt", "--key-file", key, "-o", fifo}));
     running.Write("Hel");
     // Once the program has the FIFO open, the name is given to a regular file.
-    bool opened = false;
-    for (int i = 0; i < 2000 && !opened; ++i) {
+    const fs::path descriptors = "/proc/" + std::to_string(running.Pid()) + "/fd";
+    const bool opened = WaitFor([&] {
         std::error_code error;
-        for (const auto& fd : fs::directory_iterator("/proc/" + std::to_string(running.Pid()) + "/fd", error))
-            opened = opened || fs::read_symlink(fd.path(), error) == fifo;
-        if (!opened) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
+        for (const auto& fd : fs::directory_iterator(descriptors, error))
+            if (fs::read_symlink(fd.path(), error) == fifo) return true;
+        return false;
+    });
     ASSERT_TRUE(opened);
     fs::remove(fifo);
     const std::string precious = "a regular file that took the FIFO's name: keep all of it";
@@ -273,12 +273,8 @@ TEST_F(EndToEnd, WaitsForANonBlockingStandardOutput) {
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, pipeFds[1], STDOUT_FILENO);
     const std::vector<std::string> arguments = {QUORVEL_CLI, "encrypt", "--key-file", key, input};
-    std::vector<char*> argv;
-    for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
-    argv.push_back(nullptr);
-    std::vector<char*> envp;
-    for (std::string& variable : environment) envp.push_back(variable.data());
-    envp.push_back(nullptr);
+    const auto argv = CliProcess::Pointers(arguments);
+    const auto envp = CliProcess::Pointers(environment);
     pid_t pid = 0;
     ASSERT_EQ(posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data()), 0);
     posix_spawn_file_actions_destroy(&actions);

@@ -22,14 +22,8 @@
 namespace {
 
 using namespace CliTests;
+using CliProcess::Pointers;
 using Unit_Quorvel::EncryptToHex;
-
-std::vector<char*> Pointers(std::vector<std::string>& strings) {
-    std::vector<char*> pointers;
-    for (std::string& string : strings) pointers.push_back(string.data());
-    pointers.push_back(nullptr);
-    return pointers;
-}
 
 // A pseudo-terminal: the test's side, and the name of the program's side.
 class Terminal {

@@ -21,6 +21,7 @@
 #include "app/skin/SkinCaptionButton.h"
 #include "app/skin/SkinFrame.h"
 #include "app/skin/SkinTitleBar.h"
+#include "version/QuorvelVersion.h"
 
 namespace {
 
@@ -136,7 +137,8 @@ private slots:
         SkinFrame* frame = SkinFrame::Of(form.get());
         QVERIFY(frame);
         QCOMPARE(Of(frame)->role(), QAccessible::Window);
-        QCOMPARE(Of(frame)->text(QAccessible::Name), QStringLiteral("Quorvel字符串加密解密器v1.0 2013119"));
+        QCOMPARE(Of(frame)->text(QAccessible::Name),
+                 QStringLiteral("Quorvel字符串加密解密器") + QString::fromUtf8(QuorvelVersion::Text));
         SkinTitleBar* bar = frame->titleBar();
         const std::pair<SkinCaptionButton*, QString> buttons[] = {{bar->minimizeButton(), "最小化"},
                                                                   {bar->maximizeButton(), "最大化"},

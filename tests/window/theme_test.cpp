@@ -11,6 +11,7 @@
 #include <QToolTip>
 #include <functional>
 #include <memory>
+#include <utility>
 
 #include "app/StartUp.h"
 #include "app/TMemo.h"
@@ -62,6 +63,18 @@ class ThemeTest : public QObject {
         return scene(*form);
     }
 
+    // The scene drawn under the light theme, then under a dark one; the light theme is back after.
+    static std::pair<QImage, QImage> DrawUnderLightAndDark(const Scene& scene) {
+        const QPalette light = QApplication::palette();
+        const QPalette lightToolTips = QToolTip::palette();  // the application's palette leaves it alone
+        QImage underLight = Draw(scene);
+        UseDarkTheme();
+        QImage underDark = Draw(scene);
+        QApplication::setPalette(light);
+        QToolTip::setPalette(lightToolTips);
+        return {underLight, underDark};
+    }
+
     template <class T>
     static T* Control(TForm1& form, const char* name) {
         return form.findChild<T*>(QString::fromLatin1(name));
@@ -102,11 +115,7 @@ private slots:
 
     void sameUnderALightAndADarkTheme() {
         QFETCH(Scene, scene);
-        const QPalette light = QApplication::palette();
-        const QImage underLight = Draw(scene);
-        UseDarkTheme();
-        const QImage underDark = Draw(scene);
-        QApplication::setPalette(light);
+        const auto [underLight, underDark] = DrawUnderLightAndDark(scene);
 
         QCOMPARE(underDark.size(), underLight.size());
         int differing = 0;
@@ -124,11 +133,7 @@ private slots:
             label->adjustSize();
             return Snapshot(label);
         };
-        const QPalette light = QApplication::palette();
-        const QImage underLight = Draw(unskinnedLabel);
-        UseDarkTheme();
-        const QImage underDark = Draw(unskinnedLabel);
-        QApplication::setPalette(light);
+        const auto [underLight, underDark] = DrawUnderLightAndDark(unskinnedLabel);
         QVERIFY(underLight != underDark);
     }
 };
