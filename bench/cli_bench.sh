@@ -36,12 +36,14 @@ folded=$(printf 'ybenchke' | xxd -p)  # the key folded as the cipher does: byte 
 openssl_des="openssl enc -des-ecb -nopad -K $folded -provider legacy -provider default"
 python=/usr/bin/python3  # Debian's, with python3-pycryptodome
 
-# measure NAME COMMAND: runs `sh -c COMMAND`, adds the wall and CPU seconds and the peak memory (MiB)
+# measure NAME COMMAND: flushes what earlier commands wrote (so that its write-back and the freeing
+# of a replaced output's pages fall on no one else's time), runs `sh -c COMMAND`, adds the wall and CPU seconds and the peak memory (MiB)
 # of its run to walls[NAME], cpus[NAME], mibs[NAME]; wall and cpu give the median over the runs,
 # peak the highest.
 declare -A walls cpus mibs
 measure() {
   local name=$1 command=$2
+  sync
   /usr/bin/time -f '%e %U %S %M' -o "$work/time.txt" sh -c "$command"
   read -r wall user system kib < "$work/time.txt"
   walls[$name]+="$wall "

@@ -1,6 +1,18 @@
 #include "LineBreaks.h"
 
+#include <algorithm>
+
 namespace QuorvelCli {
+
+namespace {
+
+// Where the next `unit` stands at or after `from`, or the piece's end. For bytes this is memchr.
+template <typename Unit>
+std::size_t Next(std::basic_string_view<Unit> piece, Unit unit, std::size_t from) {
+    return std::min(piece.find(unit, from), piece.size());
+}
+
+}  // namespace
 
 template <typename Unit>
 void LineBreaks::Add(std::basic_string_view<Unit> piece, std::basic_string<Unit>& out) {
@@ -10,9 +22,13 @@ void LineBreaks::Add(std::basic_string_view<Unit> piece, std::basic_string<Unit>
         heldCarriageReturn_ = false;
         if (piece[0] == '\n') next = 1;
     }
+    // The next LF and CR from `next` on, each looked for again only once passed, so that every
+    // unit is searched once for each whatever the mix of line breaks.
+    std::size_t lf = Next(piece, Unit{'\n'}, next), cr = Next(piece, Unit{'\r'}, next);
     while (next < piece.size()) {
-        std::size_t lineEnd = next;
-        while (lineEnd < piece.size() && piece[lineEnd] != '\n' && piece[lineEnd] != '\r') ++lineEnd;
+        if (lf < next) lf = Next(piece, Unit{'\n'}, next);
+        if (cr < next) cr = Next(piece, Unit{'\r'}, next);
+        const std::size_t lineEnd = std::min(lf, cr);
         out.append(piece.substr(next, lineEnd - next));
         if (lineEnd == piece.size()) return;
         if (piece[lineEnd] == '\r' && lineEnd + 1 == piece.size()) {
