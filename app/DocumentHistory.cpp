@@ -20,20 +20,18 @@ void DocumentHistory::Keep(QTextDocument* replaced) {
     KeepWithinBudget();
 }
 
-QTextDocument* DocumentHistory::Back(QTextDocument* shown) {
-    if (back_.empty()) return nullptr;
-    forward_.emplace_back(shown);
-    QTextDocument* previous = back_.back().release();
-    back_.pop_back();
-    return previous;
-}
+QTextDocument* DocumentHistory::Back(QTextDocument* shown) { return Step(back_, forward_, shown); }
 
-QTextDocument* DocumentHistory::Forward(QTextDocument* shown) {
-    if (forward_.empty()) return nullptr;
-    back_.emplace_back(shown);
-    QTextDocument* next = forward_.back().release();
-    forward_.pop_back();
-    return next;
+QTextDocument* DocumentHistory::Forward(QTextDocument* shown) { return Step(forward_, back_, shown); }
+
+// Hands out the newest document of `from` and keeps `shown` as the newest of `to`.
+QTextDocument* DocumentHistory::Step(std::vector<Document>& from, std::vector<Document>& to,
+                                     QTextDocument* shown) {
+    if (from.empty()) return nullptr;
+    to.emplace_back(shown);
+    QTextDocument* newest = from.back().release();
+    from.pop_back();
+    return newest;
 }
 
 void DocumentHistory::DropForward() { forward_.clear(); }

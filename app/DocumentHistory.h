@@ -45,6 +45,7 @@ public:
 
 private:
     using Document = std::unique_ptr<QTextDocument>;
+    static QTextDocument* Step(std::vector<Document>& from, std::vector<Document>& to, QTextDocument* shown);
     void KeepWithinBudget();
 
     std::vector<Document> back_;     // what Ctrl+Z goes back to, newest last
