@@ -9,6 +9,7 @@
 
 #include "cipher/BulkDesPaths.h"
 #include "cipher/DesTables.h"
+#include "cipher/Wipe.h"
 
 namespace BulkDes {
 namespace {
@@ -90,12 +91,6 @@ std::uint64_t KeyBit(const Unit_Quorvel::KeyBlock& key, int n) {
     return (key[(n - 1) / 8] >> (7 - (n - 1) % 8)) & 1;
 }
 
-// Overwrites memory in a way the compiler may not leave out.
-void Wipe(void* memory, std::size_t size) {
-    volatile auto* bytes = static_cast<volatile unsigned char*>(memory);
-    for (std::size_t i = 0; i < size; ++i) bytes[i] = 0;
-}
-
 }  // namespace
 
 std::string_view PathName(Path path) { return RowOf(path).name; }
@@ -135,10 +130,10 @@ Schedule::Schedule(const Unit_Quorvel::KeyBlock& key, std::uint8_t direction) : 
         std::uint64_t* round = keyBits_[direction == Unit_Quorvel::ForDecryption ? 16 - i : i - 1];
         for (int j = 1; j <= 48; ++j) round[j - 1] = 0 - c0d0[Unit_Quorvel::RoundKeyIndex[i][j]];
     }
-    Wipe(c0d0, sizeof c0d0);
+    Wipe::Bytes(c0d0, sizeof c0d0);
 }
 
-Schedule::~Schedule() { Wipe(keyBits_, sizeof keyBits_); }
+Schedule::~Schedule() { Wipe::Bytes(keyBits_, sizeof keyBits_); }
 
 void Schedule::Run(Path path, const std::uint8_t* in, std::uint8_t* out, std::size_t blocks) const {
     if (!IsAvailable(path))
@@ -156,7 +151,7 @@ void Schedule::Run(Path path, const std::uint8_t* in, std::uint8_t* out, std::si
     std::memset(tail + rest, 0, 8 * batch - rest);
     row.run(keyBits_, tail, tail, 1);
     std::memcpy(out + 8 * whole * batch, tail, rest);
-    Wipe(tail, rest);
+    Wipe::Bytes(tail, rest);
 }
 
 }  // namespace BulkDes
