@@ -7,6 +7,7 @@
 
 #include "DesTables.h"
 #include "cipher/HexBlocks.h"
+#include "cipher/Wipe.h"
 
 namespace Unit_Quorvel {
 
@@ -219,6 +220,14 @@ void CipherBlocks(std::span<Block> blocks) {
     for (Block& block : blocks) CipherBlock(block, block);
 }
 
+void WipeWorkStorage() noexcept {
+    Wipe::Span(std::span(SubkeyTable));
+    Wipe::Span(std::span(KeyBits));
+    Wipe::Span(std::span(LeftHalf));
+    Wipe::Span(std::span(RightHalf));
+    Wipe::Span(std::span(NewRight));
+}
+
 const Subkeys& SubkeyTableView() { return SubkeyTable; }
 
 // --- Hex text layer ---
@@ -231,7 +240,9 @@ KeyBlock FoldKey(std::string_view keyText) {
 }
 
 std::string EncryptToHex(std::string_view text, std::string_view keyText) {
-    BuildSubkeys(FoldKey(keyText), ForEncryption);
+    KeyBlock key = FoldKey(keyText);
+    BuildSubkeys(key, ForEncryption);
+    Wipe::Span(std::span(key));
 
     const std::string_view bytes =
         text.empty() ? std::string_view(HexBlocks::EmptyTextBlock, HexBlocks::BlockSize) : text;
@@ -243,7 +254,9 @@ std::string EncryptToHex(std::string_view text, std::string_view keyText) {
 
 std::string DecryptFromHex(std::string_view hexText, std::string_view keyText) noexcept {
     try {
-        BuildSubkeys(FoldKey(keyText), ForDecryption);
+        KeyBlock key = FoldKey(keyText);
+        BuildSubkeys(key, ForDecryption);
+        Wipe::Span(std::span(key));
         if (hexText.empty()) return {};
 
         std::string text;

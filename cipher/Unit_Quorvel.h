@@ -40,6 +40,10 @@ void CipherBlock(const Block& in, Block& out);
 // Passes each block through CipherBlock in place, in order: ECB over whole blocks.
 void CipherBlocks(std::span<Block> blocks);
 
+// Wipes the module-wide subkeys and work arrays (the key and the last block's halves) back to zero,
+// as before the first build. Call when a command is done with the key; the next call builds again.
+void WipeWorkStorage() noexcept;
+
 // Read-only view of the module-wide subkey table, for tests.
 const Subkeys& SubkeyTableView();
 

@@ -24,6 +24,20 @@ Block Encipher(const Block& in) {
     return out;
 }
 
+// A wipe leaves the cipher as at start: every subkey zero, which is the all-zero key's schedule.
+TEST(WipeWorkStorage, LeavesTheAllZeroKeysSubkeys) {
+    const Block zeroKey{};
+    const OpenSslDes::Cipher peer(zeroKey);
+    for (const std::uint8_t direction : {ForEncryption, ForDecryption}) {
+        BuildSubkeys(ClassicKey, direction);
+        Encipher(ClassicPlain);
+        WipeWorkStorage();
+        EXPECT_EQ(SubkeyTableView(), Subkeys{}) << "direction " << int(direction);
+        EXPECT_EQ(ToHex(Encipher(ClassicPlain)), ToHex(peer.Encrypt(ClassicPlain)))
+            << "direction " << int(direction);
+    }
+}
+
 TEST(RoundKeyIndex, FirstRowIsPc2RotatedOncePerHalf) {
     const std::uint8_t firstEight[] = {15, 18, 12, 25, 2, 6, 4, 1};
     for (int j = 1; j <= 8; ++j) EXPECT_EQ(RoundKeyIndex[1][j], firstEight[j - 1]) << "entry " << j;

@@ -204,6 +204,18 @@ TEST(DecryptFromHex, WrongKeyDoesNotFail) {
     EXPECT_NE(expected, Text);
 }
 
+// Wiping between commands changes no result: each command builds its subkeys again.
+TEST(WipeWorkStorage, ChangesNoCommandsResult) {
+    const std::string hex = EncryptToHex(Text, Key);
+    for (const char* other : {"", "other"}) {
+        EncryptToHex(Text, other);
+        WipeWorkStorage();
+        EXPECT_EQ(EncryptToHex(Text, Key), hex) << "after key \"" << other << '"';
+        WipeWorkStorage();
+        EXPECT_EQ(DecryptFromHex(hex, Key), Text) << "after key \"" << other << '"';
+    }
+}
+
 TEST(DecryptFromHex, RebuildsTheSubkeysEvenForEmptyHex) {
     DecryptFromHex("", "some key");
     const Subkeys afterEmpty = SubkeyTableView();
