@@ -3,7 +3,6 @@
 #include <QFontMetrics>
 #include <QResizeEvent>
 #include <QScreen>
-#include <limits>
 #include <string>
 
 #include "TApplication.h"
@@ -38,7 +37,6 @@ QRect Scaled(const QRect& r, double by) {
 TForm1::TForm1(QWidget* parent) : QWidget(parent) {
     setupUi(this);
     Edit_SoftVer->setText(QString::fromUtf8(QuorvelVersion::Text));  // read from this box wherever needed
-    Edit1->setMaxLength(std::numeric_limits<int>::max());            // a key of any length, not Qt's 32 767
     // Title bar with system menu, minimize and maximize boxes. On Windows the thin dialog border
     // keeps the edges from being dragged while maximizing still works.
     setWindowFlags(Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
@@ -135,7 +133,7 @@ void TForm1::FormCreate(QObject*) { setWindowTitle(windowTitle() + Edit_SoftVer-
 void TForm1::Button1Click(QObject*) {
     const WaitCursor waitCursor;
     Memo2->Clear();
-    const std::string key = ToAnsi(Edit1->text());
+    const std::string key = CodePage::ToAnsi(Edit1->Key());
     const std::string text = ToAnsi(Memo1->Text());
     const std::string hex = Unit_Quorvel::EncryptToHex(text, key);
     Memo2->SetText(QLatin1StringView(hex));  // hex digits are ASCII, alike in every ANSI code page
@@ -146,7 +144,7 @@ void TForm1::Button1Click(QObject*) {
 void TForm1::Button2Click(QObject*) {
     const WaitCursor waitCursor;
     Memo1->Clear();
-    const std::string key = ToAnsi(Edit1->text());
+    const std::string key = CodePage::ToAnsi(Edit1->Key());
     const std::string hex = ToAnsi(Memo2->Text());
     const std::u16string text = CodePage::FromAnsi(Unit_Quorvel::DecryptFromHex(hex, key));
     Memo1->SetText(QStringView(text));

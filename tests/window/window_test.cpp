@@ -159,6 +159,54 @@ private slots:
         QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("before"));
     }
 
+    // Typed, moved left, backspaced, then pasted: a pasted text gives its first line, wherever the
+    // cursor stands; edits anywhere in the masked box reach the key.
+    void keyBoxTakesTheFirstLineOfAPaste_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<int>("left");
+        QTest::addColumn<int>("backspaces");
+        QTest::addColumn<QString>("pasted");
+        QTest::addColumn<QByteArray>("ansiKey");
+        // clang-format off
+        QTest::newRow("two lines, CR LF")      << "" << 0 << 0 << "ab\r\ncd" << QByteArray("ab");
+        QTest::newRow("two lines, LF")         << "" << 0 << 0 << "ab\ncd" << QByteArray("ab");
+        QTest::newRow("a lone CR")             << "" << 0 << 0 << "ab\rcd" << QByteArray("ab");
+        QTest::newRow("a trailing line break") << "" << 0 << 0 << "密钥\r\n" << QByteArray("\xC3\xDC\xD4\xBF");
+        QTest::newRow("a line break first")    << "" << 0 << 0 << "\r\nab" << QByteArray();
+        QTest::newRow("into the middle")       << "ad" << 1 << 0 << "bc\r\nx" << QByteArray("abcd");
+        QTest::newRow("erased in the middle")  << "abcd" << 1 << 2 << "" << QByteArray("ad");
+        QTest::newRow("one line, kept whole")  << "" << 0 << 0 << "a b\tc" << QByteArray("a b\tc");
+        // clang-format on
+    }
+    void keyBoxTakesTheFirstLineOfAPaste() {
+        QFETCH(QString, typed);
+        QFETCH(int, left);
+        QFETCH(int, backspaces);
+        QFETCH(QString, pasted);
+        QFETCH(QByteArray, ansiKey);
+        QTest::keyClicks(Edit1(), typed);
+        for (int i = 0; i < left; ++i) QTest::keyClick(Edit1(), Qt::Key_Left);
+        for (int i = 0; i < backspaces; ++i) QTest::keyClick(Edit1(), Qt::Key_Backspace);
+        QGuiApplication::clipboard()->setText(pasted);
+        QTest::keyClick(Edit1(), Qt::Key_V, Qt::ControlModifier);
+        Memo1()->SetText(QStringLiteral("text"));
+        Click("Button1");
+        QCOMPARE(Memo2()->Text(), PeerHex("text", ansiKey.toStdString()));
+    }
+
+    // A NUL can't be in a key: the paste is refused, the user told, the key kept.
+    void keyBoxRefusesANul() {
+        QTest::keyClicks(Edit1(), "ab");
+        QGuiApplication::clipboard()->setText(QStringLiteral("c") + QChar(0) + QStringLiteral("d"));
+        const ErrorBoxAnswer answer;
+        QTest::keyClick(Edit1(), Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(answer.Caption(), QStringLiteral("Quorvel字符串加密解密器"));
+        QVERIFY2(answer.Message().contains("NUL"), qPrintable(answer.Message()));
+        Memo1()->SetText(QStringLiteral("text"));
+        Click("Button1");
+        QCOMPARE(Memo2()->Text(), PeerHex("text", "ab"));
+    }
+
     void places_data() {
         QTest::addColumn<QString>("name");
         QTest::addColumn<QRect>("design");

@@ -1,0 +1,73 @@
+#include "TKeyEdit.h"
+
+#include <QMessageBox>
+#include <limits>
+
+#include "TApplication.h"
+
+namespace {
+
+constexpr QChar Hidden = QChar(0);  // what the line edit holds for each character of the key
+
+const char* const NulRefused = "A key can't hold a NUL character (U+0000): the key box keeps its key.";
+
+// Overwrites the characters of the line edit's own buffer, which `text` shares.
+void WipeShared(const QString& text) {
+    if (!text.data_ptr().isMutable()) return;  // static text: not on the heap
+    Wipe::Bytes(const_cast<QChar*>(text.constData()), text.size() * sizeof(QChar));
+}
+
+// The first line of a pasted text: up to its first CR or LF.
+QStringView FirstLine(QStringView text) {
+    for (qsizetype i = 0; i < text.size(); ++i)
+        if (text[i] == u'\r' || text[i] == u'\n') return text.first(i);
+    return text;
+}
+
+}  // namespace
+
+TKeyEdit::TKeyEdit(QWidget* parent) : QLineEdit(parent) {
+    setEchoMode(QLineEdit::Password);
+    setMaxLength(std::numeric_limits<int>::max());  // a key of any length, not Qt's 32 767
+    connect(this, &QLineEdit::textChanged, this, &TKeyEdit::TakeEdit);
+}
+
+// The line edit held NULs only; `shown` is what it holds after an edit. The new characters are
+// the run between its first and last character that is not NUL (an edit inserts in one place);
+// with none, the edit removed characters before the cursor's place.
+void TKeyEdit::TakeEdit(const QString& shown) {
+    if (showing_) return;
+    const auto isNew = [](QChar c) { return c != Hidden; };
+    const auto first = std::find_if(shown.begin(), shown.end(), isNew);
+    if (first == shown.end()) {
+        const qsizetype removed = qsizetype(key_.Size()) - shown.size();
+        const qsizetype at = cursorPosition();
+        if (removed > 0 && at + removed <= qsizetype(key_.Size())) key_.Replace(at, removed, {});
+        ShowKeyLength(at);
+        return;
+    }
+    const auto last = std::find_if(shown.rbegin(), shown.rend(), isNew).base();
+    const QStringView inserted(first, last);
+    const qsizetype at = first - shown.begin();
+    if (inserted.contains(Hidden)) {
+        const qsizetype cursor = std::min(at, qsizetype(key_.Size()));
+        WipeShared(shown);
+        ShowKeyLength(cursor);
+        auto* application = qobject_cast<TApplication*>(qApp);
+        QMessageBox::warning(window(), application ? application->Title() : QString(), tr(NulRefused));
+        return;
+    }
+    const qsizetype replaced = qsizetype(key_.Size()) - (shown.size() - inserted.size());
+    const QStringView kept = FirstLine(inserted);
+    key_.Replace(at, replaced, {reinterpret_cast<const char16_t*>(kept.utf16()), std::size_t(kept.size())});
+    WipeShared(shown);
+    ShowKeyLength(at + kept.size());
+}
+
+// The line edit holds a NUL for each character of the key, the cursor where the edit left it.
+void TKeyEdit::ShowKeyLength(qsizetype cursor) {
+    showing_ = true;
+    setText(QString(qsizetype(key_.Size()), Hidden));
+    setCursorPosition(int(cursor));
+    showing_ = false;
+}
