@@ -6,11 +6,15 @@
 namespace FormCommands {
 namespace {
 
-// Wipes a copy of the key when it goes out of scope, however the command ends.
+// Wipes a copy of the key, and the cipher's subkeys built from it, when it goes out of scope,
+// however the command ends.
 class WipedOnExit {
 public:
     explicit WipedOnExit(std::string& secret) : secret_(secret) {}
-    ~WipedOnExit() { Wipe::String(secret_); }
+    ~WipedOnExit() {
+        Wipe::String(secret_);
+        Unit_Quorvel::WipeWorkStorage();
+    }
     WipedOnExit(const WipedOnExit&) = delete;
     WipedOnExit& operator=(const WipedOnExit&) = delete;
 
