@@ -50,12 +50,17 @@ void TApplication::HandleException() {
     try {
         throw;
     } catch (const std::bad_alloc&) {
-        application->ShowException(QString::fromUtf16(FormTexts::OutOfMemory));
+        ShowOutOfMemory();
     } catch (const std::exception& error) {
         application->ShowException(QString::fromLocal8Bit(error.what()));
     } catch (...) {
         application->ShowException(QString::fromUtf16(FormTexts::UnknownError));
     }
+}
+
+void TApplication::ShowOutOfMemory() {
+    if (auto* application = qobject_cast<TApplication*>(qApp))
+        application->ShowException(QString::fromUtf16(FormTexts::OutOfMemory));
 }
 
 void TApplication::ShowException(const QString& message) {

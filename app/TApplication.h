@@ -36,6 +36,8 @@ public:
 
     // The error box: the message under the application title.
     void ShowException(const QString& message);
+    // The error box for memory that can't be had, refusing something the user asked for.
+    static void ShowOutOfMemory();
 
 private:
     QString title_;

@@ -10,6 +10,11 @@
 #include <QTextDocument>
 #include <memory>
 #include <vector>
+#ifdef __linux__
+#include <sys/mman.h>
+#endif
+
+#include "TApplication.h"
 
 namespace {
 
@@ -27,6 +32,26 @@ QTextBlockFormat LineFormat(bool continues) {
 // The characters that QTextCursor::insertText turns into block breaks (CR LF counts once).
 bool IsLineBreak(QChar c) {
     return c == u'\n' || c == u'\r' || c == QChar::ParagraphSeparator || c == u'\uFDD0' || c == u'\uFDD1';
+}
+
+// What a paste or copy of text costs beyond the box, in multiples of its UTF-16 size. A paste: the
+// document's copy, its undo record and the pieces of long lines (measured: 2 to 2.5). A copy: the
+// text taken out of the document, and the clipboard's conversions when another program asks for it.
+constexpr qsizetype PasteCost = 3;
+constexpr qsizetype CopyCost = 4;
+
+// Whether `characters` of UTF-16 text, `cost` times over, can still be had. Qt's text document and
+// clipboard are not written to survive an allocation that fails half way (a crash, or a box left
+// half changed): a paste or copy that would run out is refused before it begins. The address space
+// is asked for and given back at once, no page touched, so this is what a limit (ulimit -v) leaves.
+bool RoomFor(qsizetype characters, qsizetype cost) {
+#ifdef __linux__
+    const auto bytes = std::size_t(characters) * sizeof(QChar) * std::size_t(cost);
+    void* room = mmap(nullptr, bytes, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+    if (room == MAP_FAILED) return false;
+    munmap(room, bytes);
+#endif
+    return true;
 }
 
 // Where the text is cut so that no line is longer than FoldLength: the places at which a piece
@@ -199,7 +224,16 @@ void TMemo::Clear() {
     justCleared_ = true;
 }
 
+// A copy or cut goes through only with room to serve the clipboard; the box keeps its text either way.
+bool TMemo::RoomToCopy() const {
+    const QTextCursor cursor = textCursor();
+    if (RoomFor(cursor.selectionEnd() - cursor.selectionStart(), CopyCost)) return true;
+    TApplication::ShowOutOfMemory();
+    return false;
+}
+
 void TMemo::keyPressEvent(QKeyEvent* event) {
+    if ((event->matches(QKeySequence::Copy) || event->matches(QKeySequence::Cut)) && !RoomToCopy()) return;
     if (event->matches(QKeySequence::Undo) || event->matches(QKeySequence::Redo)) {
         if (event->matches(QKeySequence::Undo))
             undo();
@@ -247,21 +281,39 @@ QMimeData* TMemo::createMimeDataFromSelection() const {
     return mime;
 }
 
+// A paste or drop. Without room for it, it is refused with the error box and the box keeps its text.
 void TMemo::insertFromMimeData(const QMimeData* source) {
     if (isReadOnly() || !source->hasText()) return;
-    QTextCursor cursor = textCursor();
-    cursor.beginEditBlock();
-    cursor.removeSelectedText();
-    InsertFolded(cursor, QStringView(source->text()));
-    cursor.endEditBlock();
-    setTextCursor(cursor);
-    ensureCursorVisible();
+    TApplication::Run([&] {
+        const QString text = source->text();
+        if (!RoomFor(text.size(), PasteCost)) throw std::bad_alloc();
+        QTextCursor cursor = textCursor();
+        cursor.beginEditBlock();
+        cursor.removeSelectedText();
+        InsertFolded(cursor, QStringView(text));
+        cursor.endEditBlock();
+        setTextCursor(cursor);
+        ensureCursorVisible();
+    });
 }
 
-// Qt's own menu, its Undo and Redo going through this box's undo() and redo().
+// Qt's own menu, its Undo and Redo going through this box's undo() and redo(), its Copy and Cut
+// refused without room to serve the clipboard.
 void TMemo::contextMenuEvent(QContextMenuEvent* event) {
     const std::unique_ptr<QMenu> menu(createStandardContextMenu(event->pos()));
     for (QAction* action : menu->actions()) {
+        const bool isCopy = action->objectName() == QLatin1String("edit-copy");
+        if (isCopy || action->objectName() == QLatin1String("edit-cut")) {
+            disconnect(action, &QAction::triggered, nullptr, nullptr);
+            connect(action, &QAction::triggered, this, [this, isCopy] {
+                if (!RoomToCopy()) return;
+                if (isCopy)
+                    copy();
+                else
+                    cut();
+            });
+            continue;
+        }
         const bool isUndo = action->objectName() == QLatin1String("edit-undo");
         if (!isUndo && action->objectName() != QLatin1String("edit-redo")) continue;
         disconnect(action, &QAction::triggered, nullptr, nullptr);

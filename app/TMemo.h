@@ -52,6 +52,7 @@ protected:
 
 private:
     QString TextBetween(int from, int to, const QString& lineBreak) const;
+    bool RoomToCopy() const;
     template <class View>
     void SetTextFrom(View text);
     QTextDocument* NewDocument();
