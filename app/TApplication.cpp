@@ -10,7 +10,6 @@
 
 #include "Accessibility.h"
 #include "PlatformTexts.h"
-#include "form/FormTexts.h"
 
 namespace {
 
@@ -60,7 +59,16 @@ void TApplication::HandleException() {
 
 void TApplication::ShowOutOfMemory() {
     if (auto* application = qobject_cast<TApplication*>(qApp))
-        application->ShowException(QString::fromUtf16(FormTexts::OutOfMemory));
+        application->ShowException(InMessageLanguage(FormTexts::OutOfMemory, FormTexts::OutOfMemoryChinese));
+}
+
+FormTexts::Language TApplication::MessageLanguage() {
+    return QLocale().language() == QLocale::Chinese ? FormTexts::Language::Chinese
+                                                    : FormTexts::Language::English;
+}
+
+QString TApplication::InMessageLanguage(const char16_t* english, const char16_t* chinese) {
+    return QString::fromUtf16(MessageLanguage() == FormTexts::Language::Chinese ? chinese : english);
 }
 
 void TApplication::ShowException(const QString& message) {

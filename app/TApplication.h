@@ -6,6 +6,8 @@
 #include <QApplication>
 #include <QString>
 
+#include "form/FormTexts.h"
+
 class TApplication : public QApplication {
     Q_OBJECT
 public:
@@ -38,6 +40,11 @@ public:
     void ShowException(const QString& message);
     // The error box for memory that can't be had, refusing something the user asked for.
     static void ShowOutOfMemory();
+
+    // The language of the program's own messages: the skin's rule, Chinese under a Chinese locale.
+    static FormTexts::Language MessageLanguage();
+    // The text in the language of the program's messages.
+    static QString InMessageLanguage(const char16_t* english, const char16_t* chinese);
 
 private:
     QString title_;

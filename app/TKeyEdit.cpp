@@ -9,8 +9,6 @@ namespace {
 
 constexpr QChar Hidden = QChar(0);  // what the line edit holds for each character of the key
 
-const char* const NulRefused = "A key can't hold a NUL character (U+0000): the key box keeps its key.";
-
 // Overwrites the characters of the line edit's own buffer, which `text` shares.
 void WipeShared(const QString& text) {
     if (!text.data_ptr().isMutable()) return;  // static text: not on the heap
@@ -53,8 +51,9 @@ void TKeyEdit::TakeEdit(const QString& shown) {
         const qsizetype cursor = std::min(at, qsizetype(key_.Size()));
         WipeShared(shown);
         ShowKeyLength(cursor);
-        auto* application = qobject_cast<TApplication*>(qApp);
-        QMessageBox::warning(window(), application ? application->Title() : QString(), tr(NulRefused));
+        QMessageBox::warning(
+            window(), QString::fromUtf16(FormTexts::ApplicationTitle),
+            TApplication::InMessageLanguage(FormTexts::KeyNulRefused, FormTexts::KeyNulRefusedChinese));
         return;
     }
     const qsizetype replaced = qsizetype(key_.Size()) - (shown.size() - inserted.size());

@@ -28,12 +28,6 @@ std::u16string_view View(const QString& text) {
 QStringView BoxText(const std::u16string& text) { return text; }
 QLatin1StringView BoxText(const std::string& hex) { return QLatin1StringView(hex); }  // ASCII digits
 
-// The language of the form's messages: the skin's rule, Chinese under a Chinese locale.
-FormTexts::Language MessageLanguage() {
-    return QLocale().language() == QLocale::Chinese ? FormTexts::Language::Chinese
-                                                    : FormTexts::Language::English;
-}
-
 // A command as designed: the box that it writes is emptied first, then written, under the wait
 // cursor; when the command refuses, the box gets its text back. What the command has to say comes
 // last, in a message box over the window under the application title.
@@ -166,7 +160,7 @@ void TForm1::FormCreate(QObject*) {
 void TForm1::Button1Click(QObject*) {
     RunCommand(this, Memo2, [this] {
         return FormCommands::Encrypt(View(Memo1->Text()), Edit1->Key(), CodePage::Active(),
-                                     MessageLanguage());
+                                     TApplication::MessageLanguage());
     });
 }
 
@@ -174,7 +168,7 @@ void TForm1::Button1Click(QObject*) {
 void TForm1::Button2Click(QObject*) {
     RunCommand(this, Memo1, [this] {
         return FormCommands::Decrypt(View(Memo2->Text()), Edit1->Key(), CodePage::Active(),
-                                     MessageLanguage());
+                                     TApplication::MessageLanguage());
     });
 }
 

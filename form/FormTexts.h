@@ -22,7 +22,13 @@ inline constexpr char16_t ResultPrompt[] = u"请输入需要解密的文本内�
 
 // The error box's texts for failures that carry no message of their own.
 inline constexpr char16_t OutOfMemory[] = u"Out of memory";
+inline constexpr char16_t OutOfMemoryChinese[] = u"内存不足";
 inline constexpr char16_t UnknownError[] = u"Unknown error";
+
+// A pasted key holding a NUL is refused; the key box keeps its key.
+inline constexpr char16_t KeyNulRefused[] =
+    u"A key can't hold a NUL character (U+0000): the key box keeps its key.";
+inline constexpr char16_t KeyNulRefusedChinese[] = u"密钥不能含有 NUL 字符（U+0000）：密钥框保留原来的密钥。";
 
 // Bytes of text that each box's replaced documents (what Ctrl+Z goes back to) may hold together,
 // beyond the newest one, which is always kept.

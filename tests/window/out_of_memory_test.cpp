@@ -11,6 +11,7 @@
 #include <QClipboard>
 #include <QFile>
 #include <QLineEdit>
+#include <QLocale>
 #include <QProcess>
 #include <QPushButton>
 #include <QTest>
@@ -28,6 +29,12 @@ namespace {
 std::atomic<std::size_t> FailFromSize{SIZE_MAX};
 
 constexpr qsizetype BigText = qsizetype{30} << 20;  // characters: 60 MiB as UTF-16
+// The error box's text in the language of the locale the test runs under.
+QString OutOfMemory() {
+    return QLocale().language() == QLocale::Chinese ? QStringLiteral("内存不足")
+                                                    : QStringLiteral("Out of memory");
+}
+
 // Room left for the paste or copy: too little for it (measured: a paste takes 100 to 150 MiB, a copy
 // 60 to 100), plenty for a small command after.
 constexpr rlim_t Headroom = rlim_t{80} << 20;
@@ -68,7 +75,7 @@ int RefusesUnderTheLimit(const QString& what) {
         if (content->Text().size() != BigText) return 11;
     }
     if (!QTest::qWaitFor([&] { return !answer.Message().isEmpty(); })) return 12;  // the box was up
-    if (answer.Message() != QStringLiteral("Out of memory")) return 13;
+    if (answer.Message() != OutOfMemory()) return 13;
     content->SetText(QStringLiteral("abc"));  // and the window goes on
     QTest::mouseClick(form->findChild<QPushButton*>("Button1"), Qt::LeftButton);
     return form->findChild<TMemo*>("Memo2")->Text().size() == 16 ? 0 : 14;
@@ -111,7 +118,7 @@ private slots:
         FailFromSize = SIZE_MAX;
 
         QCOMPARE(answer.Caption(), QStringLiteral("Quorvel字符串加密解密器"));
-        QCOMPARE(answer.Message(), QStringLiteral("Out of memory"));
+        QCOMPARE(answer.Message(), OutOfMemory());
         QVERIFY(!waitCursorAtErrorBox);  // the command's wait cursor is gone before the box shows
         QCOMPARE(QApplication::overrideCursor(), nullptr);
         QCOMPARE(content->Text(), text);
