@@ -3,11 +3,14 @@
 #include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QMessageBox>
 #include <QMimeData>
 #include <QPlainTextDocumentLayout>
 #include <QScopedValueRollback>
 #include <QTextBlock>
 #include <QTextDocument>
+#include <algorithm>
+#include <iterator>
 #include <memory>
 #include <vector>
 #ifdef __linux__
@@ -15,6 +18,7 @@
 #endif
 
 #include "TApplication.h"
+#include "form/FormTexts.h"
 
 namespace {
 
@@ -29,9 +33,45 @@ QTextBlockFormat LineFormat(bool continues) {
     return format;
 }
 
+// Characters other than CR and LF that QTextCursor::insertText turns into block breaks: a box can't
+// hold them.
+constexpr char16_t LineSeparators[] = {QChar::ParagraphSeparator, u'\uFDD0', u'\uFDD1'};
+
 // The characters that QTextCursor::insertText turns into block breaks (CR LF counts once).
 bool IsLineBreak(QChar c) {
-    return c == u'\n' || c == u'\r' || c == QChar::ParagraphSeparator || c == u'\uFDD0' || c == u'\uFDD1';
+    return c == u'\n' || c == u'\r' ||
+           std::find(std::begin(LineSeparators), std::end(LineSeparators), c) != std::end(LineSeparators);
+}
+
+// A pasted text's characters that became line breaks, said over the window; nothing when there are none.
+void TellOfLineSeparators(QWidget* box, QStringView pasted) {
+    QStringList found;
+    qsizetype count = 0;
+    for (const char16_t separator : LineSeparators) {
+        const qsizetype times = pasted.count(QChar(separator));
+        if (times == 0) continue;
+        found << QStringLiteral("U+%1").arg(int(separator), 4, 16, QChar(u'0')).toUpper();
+        count += times;
+    }
+    if (count == 0) return;
+    QMessageBox::information(box->window(), QString::fromUtf16(FormTexts::ApplicationTitle),
+                             TApplication::InMessageLanguage(FormTexts::PastedLineSeparators,
+                                                             FormTexts::PastedLineSeparatorsChinese)
+                                 .arg(found.join(QStringLiteral(", ")))
+                                 .arg(count));
+}
+
+// A pasted text as it was put on the clipboard. Qt's decoding drops a byte-order mark that starts
+// UTF-8 text; when the text's bytes begin with one, it is a character of the text and comes back.
+QString PastedText(const QMimeData* source) {
+    QString text = source->text();
+    if (text.startsWith(QChar(0xFEFF))) return text;
+    for (const QString& format : {QStringLiteral("text/plain;charset=utf-8"), QStringLiteral("text/plain")}) {
+        if (!source->hasFormat(format)) continue;
+        if (source->data(format).startsWith("\xEF\xBB\xBF")) text.prepend(QChar(0xFEFF));
+        break;
+    }
+    return text;
 }
 
 // What a paste or copy of text costs beyond the box, in multiples of its UTF-16 size. A paste: the
@@ -285,7 +325,7 @@ QMimeData* TMemo::createMimeDataFromSelection() const {
 void TMemo::insertFromMimeData(const QMimeData* source) {
     if (isReadOnly() || !source->hasText()) return;
     TApplication::Run([&] {
-        const QString text = source->text();
+        const QString text = PastedText(source);
         if (!RoomFor(text.size(), PasteCost)) throw std::bad_alloc();
         QTextCursor cursor = textCursor();
         cursor.beginEditBlock();
@@ -294,6 +334,7 @@ void TMemo::insertFromMimeData(const QMimeData* source) {
         cursor.endEditBlock();
         setTextCursor(cursor);
         ensureCursorVisible();
+        TellOfLineSeparators(this, text);
     });
 }
 

@@ -25,6 +25,13 @@ inline constexpr char16_t OutOfMemory[] = u"Out of memory";
 inline constexpr char16_t OutOfMemoryChinese[] = u"内存不足";
 inline constexpr char16_t UnknownError[] = u"Unknown error";
 
+// A paste into a text box whose characters the box takes as line breaks (%1: them as U+XXXX, %2: how
+// many in all).
+inline constexpr char16_t PastedLineSeparators[] =
+    u"The pasted text's %1 (%2 in all) became line breaks: a text box can't hold these characters.";
+inline constexpr char16_t PastedLineSeparatorsChinese[] =
+    u"粘贴的文本中的 %1（共 %2 个）已变为换行：文本框无法保存这些字符。";
+
 // A pasted key holding a NUL is refused; the key box keeps its key.
 inline constexpr char16_t KeyNulRefused[] =
     u"A key can't hold a NUL character (U+0000): the key box keeps its key.";

@@ -6,6 +6,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
@@ -205,6 +206,48 @@ private slots:
         Memo1()->SetText(QStringLiteral("text"));
         Click("Button1");
         QCOMPARE(Memo2()->Text(), PeerHex("text", "ab"));
+    }
+
+    // Pasted characters that a text box takes as line breaks: the box says which, and how many.
+    void pastedLineSeparatorsAreToldOf_data() {
+        QTest::addColumn<QString>("pasted");
+        QTest::addColumn<QString>("held");    // the content box's text after the paste
+        QTest::addColumn<QString>("notice");  // what the notice names; empty: no notice
+        // clang-format off
+        QTest::newRow("paragraph separator") << QString::fromUtf16(u"a\u2029b") << "a\r\nb" << "U+2029（共 1 个）";
+        QTest::newRow("U+FDD0 and U+FDD1")  << QString::fromUtf16(u"a\uFDD0b\uFDD1c\uFDD1") << "a\r\nb\r\nc\r\n"
+                                            << "U+FDD0, U+FDD1（共 3 个）";
+        QTest::newRow("CR LF and LF")       << "a\r\nb\nc" << "a\r\nb\r\nc" << "";
+        // clang-format on
+    }
+    void pastedLineSeparatorsAreToldOf() {
+        QFETCH(QString, pasted);
+        QFETCH(QString, held);
+        QFETCH(QString, notice);
+        Memo1()->Clear();
+        QGuiApplication::clipboard()->setText(pasted);
+        const ErrorBoxAnswer answer;
+        QTest::keyClick(Memo1(), Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(Memo1()->Text(), held);
+        if (notice.isEmpty())
+            QCOMPARE(answer.Message(), QString());
+        else
+            QVERIFY2(answer.Message().contains(notice), qPrintable(answer.Message()));
+    }
+
+    // A byte-order mark that starts the clipboard's UTF-8 text is a character of the text: pasted,
+    // it encrypts as the same text converted to the code page does.
+    void pasteKeepsALeadingByteOrderMark() {
+        auto* bytes = new QMimeData;
+        bytes->setData(QStringLiteral("text/plain"), QByteArray("\xEF\xBB\xBF"
+                                                                "ab"));
+        QGuiApplication::clipboard()->setMimeData(bytes);
+        Memo1()->Clear();
+        QTest::keyClick(Memo1(), Qt::Key_V, Qt::ControlModifier);
+        const std::u16string text = u"\uFEFFab";
+        QCOMPARE(Memo1()->Text(), QStringView(text).toString());  // (fromUtf16 would drop the mark too)
+        Click("Button1");
+        QCOMPARE(Memo2()->Text(), PeerHex(CodePage::ToAnsi(text), ""));
     }
 
     void places_data() {
