@@ -28,7 +28,8 @@ public:
     void Clear() { Replace(0, text_.size(), {}); }
 
 private:
-    // Wipes each buffer before giving it back.
+    // Wipes each buffer before giving it back. The standard library names an allocator's members.
+    // NOLINTBEGIN(readability-identifier-naming)
     template <class T>
     struct WipingAllocator {
         using value_type = T;
@@ -42,6 +43,7 @@ private:
         }
         bool operator==(const WipingAllocator&) const noexcept { return true; }
     };
+    // NOLINTEND(readability-identifier-naming)
     static constexpr std::size_t InitialCapacity = 64;
 
     std::basic_string<char16_t, std::char_traits<char16_t>, WipingAllocator<char16_t>> text_;
