@@ -27,36 +27,41 @@ QStringView FirstLine(QStringView text) {
 TKeyEdit::TKeyEdit(QWidget* parent) : QLineEdit(parent) {
     setEchoMode(QLineEdit::Password);
     setMaxLength(std::numeric_limits<int>::max());  // a key of any length, not Qt's 32 767
-    connect(this, &QLineEdit::textChanged, this, &TKeyEdit::TakeEdit);
+    // An edit that can't be taken (out of memory) is shown in the error box; the line edit's copy of
+    // it is wiped all the same, and it shows the key as it was.
+    connect(this, &QLineEdit::textChanged, this, [this](const QString& shown) {
+        TApplication::Run([&] {
+            try {
+                TakeEdit(shown);
+            } catch (...) {
+                WipeShared(shown);
+                ShowKeyLength(std::min(qsizetype(cursorPosition()), qsizetype(key_.Size())));
+                throw;
+            }
+        });
+    });
 }
 
 // The line edit held NULs only; `shown` is what it holds after an edit. The new characters are
 // the run between its first and last character that is not NUL (an edit inserts in one place);
-// with none, the edit removed characters before the cursor's place.
+// with none, the edit removed characters before the cursor's place. A text longer than the key
+// and that run together came with NULs of its own, and is refused.
 void TKeyEdit::TakeEdit(const QString& shown) {
     if (showing_) return;
     const auto isNew = [](QChar c) { return c != Hidden; };
     const auto first = std::find_if(shown.begin(), shown.end(), isNew);
-    if (first == shown.end()) {
-        const qsizetype removed = qsizetype(key_.Size()) - shown.size();
-        const qsizetype at = cursorPosition();
-        if (removed > 0 && at + removed <= qsizetype(key_.Size())) key_.Replace(at, removed, {});
-        ShowKeyLength(at);
-        return;
-    }
     const auto last = std::find_if(shown.rbegin(), shown.rend(), isNew).base();
-    const QStringView inserted(first, last);
-    const qsizetype at = first - shown.begin();
-    if (inserted.contains(Hidden)) {
-        const qsizetype cursor = std::min(at, qsizetype(key_.Size()));
+    const QStringView inserted = first < last ? QStringView(first, last) : QStringView();
+    const qsizetype at = first < last ? first - shown.begin() : cursorPosition();
+    const qsizetype replaced = qsizetype(key_.Size()) - (shown.size() - inserted.size());
+    if (replaced < 0 || at + replaced > qsizetype(key_.Size()) || inserted.contains(Hidden)) {
         WipeShared(shown);
-        ShowKeyLength(cursor);
+        ShowKeyLength(std::min(at, qsizetype(key_.Size())));
         QMessageBox::warning(
             window(), QString::fromUtf16(FormTexts::ApplicationTitle),
             TApplication::InMessageLanguage(FormTexts::KeyNulRefused, FormTexts::KeyNulRefusedChinese));
         return;
     }
-    const qsizetype replaced = qsizetype(key_.Size()) - (shown.size() - inserted.size());
     const QStringView kept = FirstLine(inserted);
     key_.Replace(at, replaced, {reinterpret_cast<const char16_t*>(kept.utf16()), std::size_t(kept.size())});
     WipeShared(shown);

@@ -196,9 +196,21 @@ private slots:
     }
 
     // A NUL can't be in a key: the paste is refused, the user told, the key kept.
+    void keyBoxRefusesANul_data() {
+        QTest::addColumn<QString>("pasted");
+        QTest::addColumn<int>("left");  // where it is pasted: the cursor moved left from the end
+        const QChar nul(0);
+        QTest::newRow("between letters") << QStringLiteral("c") + nul + QStringLiteral("d") << 0;
+        QTest::newRow("after a letter") << QStringLiteral("c") + nul << 1;
+        QTest::newRow("before a letter") << nul + QStringLiteral("c") << 0;
+        QTest::newRow("alone") << QString(nul) << 1;
+    }
     void keyBoxRefusesANul() {
+        QFETCH(QString, pasted);
+        QFETCH(int, left);
         QTest::keyClicks(Edit1(), "ab");
-        QGuiApplication::clipboard()->setText(QStringLiteral("c") + QChar(0) + QStringLiteral("d"));
+        for (int i = 0; i < left; ++i) QTest::keyClick(Edit1(), Qt::Key_Left);
+        QGuiApplication::clipboard()->setText(pasted);
         const ErrorBoxAnswer answer;
         QTest::keyClick(Edit1(), Qt::Key_V, Qt::ControlModifier);
         QCOMPARE(answer.Caption(), QStringLiteral("Quorvel字符串加密解密器"));
