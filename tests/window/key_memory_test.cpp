@@ -20,6 +20,7 @@
 #include "app/StartUp.h"
 #include "cipher/Unit_Quorvel.h"
 #include "cipher/Wipe.h"
+#include "support/AddressSanitizer.h"
 
 namespace {
 
@@ -101,6 +102,12 @@ class KeyMemoryTest : public QObject {
     }
 
 private slots:
+    void initTestCase() {
+#ifdef SANITIZED_BUILD
+        QSKIP(
+            "AddressSanitizer maps terabytes of shadow memory and keeps freed blocks unwiped in quarantine");
+#endif
+    }
     void init() {
         form = StartUp(*static_cast<TApplication*>(qApp));
         QVERIFY(QTest::qWaitForWindowExposed(form.get()));
