@@ -30,6 +30,7 @@ bench: build
 	$(BUILD_DIR)/bench/cipher_bench
 	$(BUILD_DIR)/bench/hex_bench
 	$(BUILD_DIR)/bench/codepage_bench
+	$(BUILD_DIR)/bench/form_bench
 	$(BUILD_DIR)/bench/window_bench
 
 # The Debian package quorvel_<version>_<arch>.deb, from the release build, in build/release.

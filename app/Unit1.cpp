@@ -12,6 +12,7 @@
 #include "app/skin/TSkinData.h"
 #include "form/FormCommands.h"
 #include "form/WebLinkSettings.h"
+#include "ui_Unit1.h"
 #include "version/QuorvelVersion.h"
 
 TForm1* Form1 = nullptr;
@@ -55,37 +56,41 @@ QRect Scaled(const QRect& r, double by) {
 
 }  // namespace
 
-TForm1::TForm1(QWidget* parent) : QWidget(parent) {
-    setupUi(this);
+TForm1::TForm1(QWidget* parent) : QWidget(parent), ui_(std::make_unique<Ui::TForm1>()) {
+    ui_->setupUi(this);
     setWindowTitle(QString::fromUtf16(FormTexts::DesignCaption));
-    Memo1->setPlainText(QString::fromUtf16(FormTexts::ContentPrompt));  // ordinary text, no undo step
-    Memo2->setPlainText(QString::fromUtf16(FormTexts::ResultPrompt));
-    Edit_SoftVer->setText(QString::fromUtf8(QuorvelVersion::Text));  // read from this box wherever needed
+    ui_->Memo1->setPlainText(QString::fromUtf16(FormTexts::ContentPrompt));  // ordinary text, no undo step
+    ui_->Memo2->setPlainText(QString::fromUtf16(FormTexts::ResultPrompt));
+    ui_->Edit_SoftVer->setText(
+        QString::fromUtf8(QuorvelVersion::Text));  // read from this box wherever needed
     // Title bar with system menu, minimize and maximize boxes. On Windows the thin dialog border
     // keeps the edges from being dragged while maximizing still works.
     setWindowFlags(Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint);
-    Label1->setBuddy(Edit1);  // names the key box to a screen reader; no accelerator, as the caption has none
+    ui_->Label1->setBuddy(
+        ui_->Edit1);  // names the key box to a screen reader; no accelerator, as the caption has none
     // A focused push button takes Enter and keypad Enter, as on Windows. No button is the default:
     // Enter elsewhere (in the key box) presses nothing.
-    for (QPushButton* button : {Button1, Button2, Button3, Button4}) button->setAutoDefault(true);
+    for (QPushButton* button : {ui_->Button1, ui_->Button2, ui_->Button3, ui_->Button4})
+        button->setAutoDefault(true);
     SetUpFonts();
     ScaleToFont();
     setMinimumSize(size());
 
     // Each event runs its handler through the application, which shows any error that leaves it.
-    connect(Button1, &QPushButton::clicked, this,
-            [this] { TApplication::Run([this] { Button1Click(Button1); }); });
-    connect(Button2, &QPushButton::clicked, this,
-            [this] { TApplication::Run([this] { Button2Click(Button2); }); });
-    connect(Button3, &QPushButton::clicked, this,
-            [this] { TApplication::Run([this] { Button3Click(Button3); }); });
-    connect(Button4, &QPushButton::clicked, this,
-            [this] { TApplication::Run([this] { Button4Click(Button4); }); });
-    connect(Label9, &TLabel::Click, this, [this] { TApplication::Run([this] { Label9Click(Label9); }); });
+    connect(ui_->Button1, &QPushButton::clicked, this,
+            [this] { TApplication::Run([this] { Button1Click(ui_->Button1); }); });
+    connect(ui_->Button2, &QPushButton::clicked, this,
+            [this] { TApplication::Run([this] { Button2Click(ui_->Button2); }); });
+    connect(ui_->Button3, &QPushButton::clicked, this,
+            [this] { TApplication::Run([this] { Button3Click(ui_->Button3); }); });
+    connect(ui_->Button4, &QPushButton::clicked, this,
+            [this] { TApplication::Run([this] { Button4Click(ui_->Button4); }); });
+    connect(ui_->Label9, &TLabel::Click, this,
+            [this] { TApplication::Run([this] { Label9Click(ui_->Label9); }); });
 
     SetUpSkin();
-    Button1->setFocus();  // the first stop of the focus order
+    ui_->Button1->setFocus();  // the first stop of the focus order
     FormCreate(this);
 }
 
@@ -105,11 +110,11 @@ void TForm1::SetUpFonts() {
     QFont adFont;
     adFont.setFamilies({"宋体", "SimSun", "NSimSun", "WenQuanYi Micro Hei", "Noto Sans CJK SC"});
     adFont.setPixelSize(13);
-    Label9->setFont(adFont);
-    QPalette purple = Label9->palette();
+    ui_->Label9->setFont(adFont);
+    QPalette purple = ui_->Label9->palette();
     purple.setColor(QPalette::WindowText, QColor(128, 0, 128));
-    Label9->setPalette(purple);
-    Label9->adjustSize();
+    ui_->Label9->setPalette(purple);
+    ui_->Label9->adjustSize();
 }
 
 // Scales every place and size when the window font is not 13 pixels high, as at design time.
@@ -133,10 +138,10 @@ void TForm1::SetUpSkin() {
 // Each text box fills its group inside a 2-pixel margin, below the group's 15-pixel caption.
 void TForm1::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
-    for (QGroupBox* group : {GroupBox3, GroupBox1, GroupBox2})
+    for (QGroupBox* group : {ui_->GroupBox3, ui_->GroupBox1, ui_->GroupBox2})
         group->setGeometry(0, group->y(), width(), group->height());
     const int margin = qRound(2 * scale_), caption = qRound(15 * scale_);
-    for (TMemo* memo : {Memo1, Memo2})
+    for (TMemo* memo : {ui_->Memo1, ui_->Memo2})
         memo->setGeometry(margin, caption, width() - 2 * margin,
                           memo->parentWidget()->height() - caption - margin);
 }
@@ -153,21 +158,21 @@ void TForm1::showEvent(QShowEvent* event) {
 
 void TForm1::FormCreate(QObject*) {
     setWindowTitle(
-        QStringView(FormCommands::Caption(View(windowTitle()), View(Edit_SoftVer->text()))).toString());
+        QStringView(FormCommands::Caption(View(windowTitle()), View(ui_->Edit_SoftVer->text()))).toString());
 }
 
 // Encrypt: the content box's text under the key, as hex text into the result box.
 void TForm1::Button1Click(QObject*) {
-    RunCommand(this, Memo2, [this] {
-        return FormCommands::Encrypt(View(Memo1->Text()), Edit1->Key(), CodePage::Active(),
+    RunCommand(this, ui_->Memo2, [this] {
+        return FormCommands::Encrypt(View(ui_->Memo1->Text()), ui_->Edit1->Key(), CodePage::Active(),
                                      TApplication::MessageLanguage());
     });
 }
 
 // Decrypt: the result box's hex text under the key, as text into the content box.
 void TForm1::Button2Click(QObject*) {
-    RunCommand(this, Memo1, [this] {
-        return FormCommands::Decrypt(View(Memo2->Text()), Edit1->Key(), CodePage::Active(),
+    RunCommand(this, ui_->Memo1, [this] {
+        return FormCommands::Decrypt(View(ui_->Memo2->Text()), ui_->Edit1->Key(), CodePage::Active(),
                                      TApplication::MessageLanguage());
     });
 }
@@ -176,14 +181,14 @@ void TForm1::Button3Click(QObject*) { close(); }
 
 void TForm1::Label9Click(QObject*) {
     WebLinks::Open(
-        QStringView(FormCommands::WebAddress(WebLinkSettings::SiteHost, View(Edit_SoftVer->text())))
+        QStringView(FormCommands::WebAddress(WebLinkSettings::SiteHost, View(ui_->Edit_SoftVer->text())))
             .toString(),
         this);
 }
 
 void TForm1::Button4Click(QObject*) {
     WebLinks::Open(
-        QStringView(FormCommands::WebAddress(WebLinkSettings::UpdateHost, View(Edit_SoftVer->text())))
+        QStringView(FormCommands::WebAddress(WebLinkSettings::UpdateHost, View(ui_->Edit_SoftVer->text())))
             .toString(),
         this);
 }

@@ -9,19 +9,22 @@
 #pragma once
 
 #include <QWidget>
-
-#include "ui_Unit1.h"
+#include <memory>
 
 class TSkinData;
+namespace Ui {
+class TForm1;
+}
 
-// The controls of the design are members of Ui::TForm1, with the design's names:
+// The controls of the design are members of Ui::TForm1 (generated from Unit1.ui), with the design's
+// names:
 //   GroupBox3 — content group, holding Memo1 — content box (text to encrypt, or decrypted text)
 //   GroupBox1 — key group, holding Label1 — key caption, Edit1 — key box (masked),
 //               Button1 — encrypt button, Button2 — decrypt button
 //   GroupBox2 — result group, holding Memo2 — result box (hex text)
 //   Button3 — exit button, Button4 — update button, Label9 — advertising label,
 //   Edit_SoftVer — hidden version box, the one place the version text is held
-class TForm1 : public QWidget, private Ui::TForm1 {
+class TForm1 : public QWidget {
     Q_OBJECT
 public:
     explicit TForm1(QWidget* parent = nullptr);
@@ -46,7 +49,8 @@ private:
     void ScaleToFont();
     void SetUpSkin();
 
-    double scale_ = 1.0;  // window font's text height over the design's 13 pixels
+    const std::unique_ptr<Ui::TForm1> ui_;  // the controls, built from the design
+    double scale_ = 1.0;                    // window font's text height over the design's 13 pixels
     bool shown_ = false;
 };
 

@@ -8,6 +8,7 @@
 #include "Secret.h"
 #include "codepage/CodePage.h"
 #include "codepage/CodePageTable.h"
+#include "codepage/RoundTrip.h"
 #include "codepage/Utf16.h"
 
 namespace QuorvelCli {
@@ -15,28 +16,7 @@ namespace {
 
 using CodePage::CharacterAt;
 using CodePage::HighSurrogateOf;
-using CodePage::IsHighSurrogate;
-using CodePage::IsLowSurrogate;
 using CodePage::LowSurrogateOf;
-
-// Where `text` and what it reads back as first differ, npos when nowhere. Everything before that
-// place came back whole, so the character there is the first one lost.
-std::size_t FirstDifference(std::u16string_view text, std::u16string_view back) {
-    const std::size_t shorter = std::min(text.size(), back.size());
-    const std::size_t at = static_cast<std::size_t>(
-        std::mismatch(text.begin(), text.begin() + shorter, back.begin()).first - text.begin());
-    if (at == shorter && text.size() == back.size()) return text.npos;
-    return at > 0 && IsLowSurrogate(text[at]) && IsHighSurrogate(text[at - 1]) ? at - 1 : at;
-}
-
-std::size_t Characters(std::u16string_view text) {
-    return static_cast<std::size_t>(
-        std::count_if(text.begin(), text.end(), [](char16_t unit) { return !IsLowSurrogate(unit); }));
-}
-
-bool Holds(unsigned codePage, std::u16string_view character) {
-    return CodePage::FromAnsi(CodePage::ToAnsi(character, codePage), codePage) == character;
-}
 
 // "code page 936 or 950 has it" for the pages (UTF-8 aside) that hold the character.
 std::string PagesThatHold(char32_t character) {
@@ -47,7 +27,7 @@ std::string PagesThatHold(char32_t character) {
         text = {static_cast<char16_t>(character)};
     std::vector<std::string> pages;
     for (const CodePage::PageFacts& page : CodePage::AllPages())
-        if (CodePage::KindOf(page) != CodePage::Kind::Unicode && Holds(page.number, text))
+        if (CodePage::KindOf(page) != CodePage::Kind::Unicode && CodePage::Holds(text, page.number))
             pages.push_back(std::to_string(page.number));
     if (pages.empty()) return "";
     std::string list = pages[0];
@@ -65,7 +45,7 @@ std::string CodePointName(char32_t character) {
 
 void LosslessText::Check(std::u16string_view text, std::string_view ansi) {
     const std::u16string back = CodePage::FromAnsi(ansi, codePage_);
-    const std::size_t lost = std::min(FirstDifference(text, back), text.find(u'\0'));
+    const std::size_t lost = std::min(CodePage::FirstLost(text, back), text.find(u'\0'));
     if (lost == text.npos) return Advance(text);
     Advance(text.substr(0, lost));
     Refuse(CharacterAt(text, lost));
@@ -89,7 +69,7 @@ void LosslessText::Advance(std::basic_string_view<Unit> text) {
     if constexpr (sizeof(Unit) == 1) {
         column_ += text.size();
     } else {
-        column_ += Characters(text);
+        column_ += CodePage::CharacterCount(text);
     }
 }
 
@@ -111,10 +91,10 @@ void LosslessText::Refuse(char32_t character) const {
 
 void CheckKey(std::u16string_view key, std::string_view ansi, unsigned codePage) {
     std::u16string back = CodePage::FromAnsi(ansi, codePage);
-    const std::size_t lost = FirstDifference(key, back);  // a NUL is a key byte like any other
+    const std::size_t lost = CodePage::FirstLost(key, back);  // a NUL is a key byte like any other
     Secret::Wipe(back);
     if (lost == key.npos) return;
-    const std::size_t character = 1 + Characters(key.substr(0, lost));
+    const std::size_t character = 1 + CodePage::CharacterCount(key.substr(0, lost));
     throw LossyText("the key's character " + std::to_string(character) + " can't be written in code page " +
                     std::to_string(codePage) +
                     " so that it reads back the same, which would weaken the key; use --code-page 65001 "

@@ -466,21 +466,126 @@ private slots:
         QCOMPARE(Memo2()->Text().size(), 16 * 4);  // 29 bytes: four blocks
     }
 
-    void decryptingWhatCannotBeReadEmptiesTheContentBox_data() {
+    // Hex that can't be read is refused, saying where, in a message box over the window; the content
+    // box gets its text back.
+    void decryptingWhatCannotBeReadSaysWhereAndKeepsTheContentBox_data() {
         QTest::addColumn<QString>("result");
+        QTest::addColumn<QString>("said");
         // clang-format off
-        QTest::newRow("untouched prompt") << ResultPrompt + "\r\n";
-        QTest::newRow("empty") << QString();
-        QTest::newRow("hex with a trailing line break") << "8CA64DE9C1B123A7\r\n";
-        QTest::newRow("hex with a blank") << "8CA64DE9 C1B123A7";
+        QTest::newRow("untouched prompt") << ResultPrompt + "\r\n" << "第 1 行第 1 列（偏移 0）的 '请' (U+8BF7) 不是十六进制数字";
+        QTest::newRow("a letter on line two") << "8CA64DE9\r\nC1G1" << "第 2 行第 3 列（偏移 12）的 'G' (U+0047)";
         // clang-format on
     }
-    void decryptingWhatCannotBeReadEmptiesTheContentBox() {
+    void decryptingWhatCannotBeReadSaysWhereAndKeepsTheContentBox() {
         QFETCH(QString, result);
+        QFETCH(QString, said);
         Memo2()->SetText(result);
+        Memo1()->SetText(QStringLiteral("my draft"));
+        const ErrorBoxAnswer answer;
+        Click("Button2");
+        QCOMPARE(answer.Caption(), QStringLiteral("Quorvel字符串加密解密器"));
+        QVERIFY2(answer.Message().contains(said), qPrintable(answer.Message()));
+        QCOMPARE(Memo1()->Text(), QStringLiteral("my draft"));
+        QCOMPARE(Memo2()->Text(), result);  // the box that is read stays as it was
+    }
+
+    // An empty result box decrypts to an empty content box, with nothing to say.
+    void decryptingAnEmptyResultBoxEmptiesTheContentBox() {
+        Memo2()->SetText(QString());
+        Memo1()->SetText(QStringLiteral("my draft"));
         Click("Button2");
         QCOMPARE(Memo1()->Text(), QString());
-        QCOMPARE(Memo2()->Text(), result);  // the box that is read stays as it was
+        QCOMPARE(Memo2()->Text(), QString());
+    }
+
+    // Blanks and line breaks in the hex are skipped, as the command line skips them.
+    void hexWithBlanksAndLineBreaksDecrypts_data() {
+        QTest::addColumn<QString>("result");
+        const QString hex = PeerHex("hello, world", "key");
+        QTest::newRow("a trailing line break") << hex + "\r\n";
+        QTest::newRow("a blank") << hex.left(16) + " " + hex.mid(16);
+        QTest::newRow("lines from an e-mail")
+            << "  " + hex.left(16) + "\r\n" + hex.mid(16).toLower() + "\r\n\r\n";
+    }
+    void hexWithBlanksAndLineBreaksDecrypts() {
+        QFETCH(QString, result);
+        Memo2()->SetText(result);
+        Edit1()->setText(QStringLiteral("key"));
+        const ErrorBoxAnswer answer;
+        Click("Button2");
+        QCOMPARE(Memo1()->Text(), QStringLiteral("hello, world"));
+        QCOMPARE(answer.Message(), QString());  // nothing to say
+    }
+
+    // A key that the code page can't write is refused by both commands: nothing written, the
+    // written box gets its text back, and the message says where and what to type for an old text.
+    void aKeyTheCodePageCantWriteIsRefused_data() {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("said");
+        // clang-format off
+        QTest::newRow("hebrew") << "שלום" << "密钥的第 1、2、3、4 个字符（共 4 个字符）无法用代码页 936 写出";
+        QTest::newRow("arabic") << "سلام" << "第 1 个字符输入 ?，第 2 个字符输入 ?，第 3 个字符输入 ?，第 4 个字符输入 ?";
+        QTest::newRow("emoji") << "😀" << "第 1 个字符输入 ??";
+        // clang-format on
+    }
+    void aKeyTheCodePageCantWriteIsRefused() {
+        QFETCH(QString, key);
+        QFETCH(QString, said);
+        Edit1()->setText(key);
+        Memo1()->SetText(QStringLiteral("text"));
+        Memo2()->SetText(QStringLiteral("typed by hand"));
+        for (const char* button : {"Button1", "Button2"}) {
+            const ErrorBoxAnswer answer;
+            Click(button);
+            QCOMPARE(answer.Caption(), QStringLiteral("Quorvel字符串加密解密器"));
+            QVERIFY2(answer.Message().contains(said), qPrintable(answer.Message()));
+            QVERIFY(answer.Message().startsWith(button == QLatin1String("Button1") ? "未加密" : "未解密"));
+            QVERIFY(!answer.Message().contains(key));  // the masked key is never shown
+            QCOMPARE(Memo1()->Text(), QStringLiteral("text"));
+            QCOMPARE(Memo2()->Text(), QStringLiteral("typed by hand"));
+        }
+    }
+
+    // Text that won't come back encrypts to the same hex as ever, which is in the result box when
+    // the message says which characters and what decryption will give.
+    void textThatWontComeBackEncryptsAsEverAndSaysSo() {
+        Memo1()->SetText(QStringLiteral("Hello שלום"));
+        Edit1()->setText(QStringLiteral("k"));
+        const QString hex = PeerHex("Hello ????", "k");
+        QString resultWhileUp;
+        const ErrorBoxAnswer answer([&] { resultWhileUp = Memo2()->Text(); });
+        Click("Button1");
+        QCOMPARE(Memo2()->Text(), hex);
+        QCOMPARE(resultWhileUp, hex);  // written first, then told
+        QCOMPARE(answer.Caption(), QStringLiteral("Quorvel字符串加密解密器"));
+        QVERIFY2(answer.Message().startsWith("已加密，但文本中有 4 个字符解密后无法还原：'ש' (U+05E9)、'ל' "
+                                             "(U+05DC)、'ו' (U+05D5)、'ם' (U+05DD)。"),
+                 qPrintable(answer.Message()));
+        QVERIFY(answer.Message().contains("代码页 936 没有这样的字符：解密后会变成 ? 或相近的字符。"));
+    }
+
+    // A wrong key (a zero byte with more text after it) and cut hex decrypt as ever, and say so.
+    void wrongKeyAndCutHexSaySo_data() {
+        QTest::addColumn<QString>("result");
+        QTest::addColumn<QString>("content");  // what the content box then holds
+        QTest::addColumn<QString>("said");
+        // clang-format off
+        QTest::newRow("wrong key") << PeerHex(std::string("ab\0cdefghij", 11), "key") << "ab"
+                                   << "解密出的 16 个字节在第 2 个字节之后遇到零字节——密钥错误？";
+        QTest::newRow("cut hex") << PeerHex("hello, world", "key").left(24) << "hello, w"
+                                 << "24 个十六进制数字，不是完整的 8 字节块——十六进制文本被截断了吗？";
+        // clang-format on
+    }
+    void wrongKeyAndCutHexSaySo() {
+        QFETCH(QString, result);
+        QFETCH(QString, content);
+        QFETCH(QString, said);
+        Memo2()->SetText(result);
+        Edit1()->setText(QStringLiteral("key"));
+        const ErrorBoxAnswer answer;
+        Click("Button2");
+        QVERIFY(Memo1()->Text().startsWith(content));
+        QVERIFY2(answer.Message().contains(said), qPrintable(answer.Message()));
     }
 
     void encryptTwiceGivesTheSameHex() {
@@ -520,6 +625,7 @@ private slots:
         QList<Qt::CursorShape> seen;
         TMemo* box = Control<TMemo>(written.toLatin1().constData());
         const auto watch = connect(box, &QPlainTextEdit::textChanged, [&] { seen << CursorShape(); });
+        const ErrorBoxAnswer answer;  // decrypting the untouched prompt is refused, with a message
         Click(button.toLatin1().constData());
         disconnect(watch);
         QVERIFY(!seen.isEmpty());

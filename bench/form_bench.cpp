@@ -1,0 +1,84 @@
+// The window's commands in the form layer beside the bare path that they wrap (the code-page
+// conversions and the cipher alone), on 16 MiB of Chinese and ASCII lines in code page 936: what
+// the checks cost that make them lossless or loud. Encrypt checks that the text comes back (when
+// it does, and when a character in every line doesn't); decrypt reads hex with line breaks, which
+// the bare path can't read, so it gets the same hex as one line.
+#include <benchmark/benchmark.h>
+
+#include <string>
+
+#include "MixedText.h"
+#include "cipher/Unit_Quorvel.h"
+#include "codepage/CodePage.h"
+#include "form/FormCommands.h"
+
+namespace {
+
+constexpr char16_t Key[] = u"密钥 key";
+
+// The text with a character that code page 936 lacks at the start of every line.
+const std::u16string& LossyText() {
+    static const std::u16string text = [] {
+        std::u16string lossy;
+        for (const char16_t unit : MixedText()) {
+            lossy += unit;
+            if (unit == u'\n') lossy += u'ש';
+        }
+        return lossy;
+    }();
+    return text;
+}
+
+// The text's hex in lines of 64 digits, as from an e-mail.
+const std::u16string& HexLines() {
+    static const std::u16string lines = [] {
+        const std::string hex = FormCommands::Encrypt(MixedText(), Key, 936).text;
+        std::u16string wrapped;
+        for (std::size_t at = 0; at < hex.size(); at += 64) {
+            const std::string_view line = std::string_view(hex).substr(at, 64);
+            wrapped.append(line.begin(), line.end());
+            wrapped += u"\r\n";
+        }
+        return wrapped;
+    }();
+    return lines;
+}
+
+void BareEncrypt(benchmark::State& state) {
+    const std::u16string& text = MixedText();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(
+            Unit_Quorvel::EncryptToHex(CodePage::ToAnsi(text, 936), CodePage::ToAnsi(Key, 936)));
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * TextBytes));
+}
+
+void FormEncrypt(benchmark::State& state) {
+    const std::u16string& text = state.range(0) == 0 ? MixedText() : LossyText();
+    for (auto _ : state) benchmark::DoNotOptimize(FormCommands::Encrypt(text, Key, 936));
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * TextBytes));
+}
+
+// The hex as one line, which is all that the bare path reads.
+void BareDecrypt(benchmark::State& state) {
+    const std::string digits = FormCommands::Encrypt(MixedText(), Key, 936).text;
+    const std::u16string hex(digits.begin(), digits.end());
+    for (auto _ : state)
+        benchmark::DoNotOptimize(CodePage::FromAnsi(
+            Unit_Quorvel::DecryptFromHex(CodePage::ToAnsi(hex, 936), CodePage::ToAnsi(Key, 936)), 936));
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * TextBytes));
+}
+
+void FormDecrypt(benchmark::State& state) {
+    const std::u16string& hex = HexLines();
+    for (auto _ : state) benchmark::DoNotOptimize(FormCommands::Decrypt(hex, Key, 936));
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * TextBytes));
+}
+
+BENCHMARK(BareEncrypt)->Unit(benchmark::kMillisecond);
+BENCHMARK(FormEncrypt)->ArgName("lossy")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BareDecrypt)->Unit(benchmark::kMillisecond);
+BENCHMARK(FormDecrypt)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
