@@ -17,6 +17,7 @@
 #include <sstream>
 #include <string>
 
+#include "ErrorBoxAnswer.h"
 #include "app/StartUp.h"
 #include "cipher/Unit_Quorvel.h"
 #include "cipher/Wipe.h"
@@ -146,6 +147,7 @@ private slots:
     void commandLeavesTheKeyOnlyInTheKeyBox() {
         QFETCH(QString, button);
         TypeKey();
+        const ErrorBoxAnswer answer;  // decrypting the untouched prompt says it is no hex
         QTest::mouseClick(form->findChild<QPushButton*>(button), Qt::LeftButton);
         QCoreApplication::processEvents();
         QCOMPARE(Utf16Copies(), 1);

@@ -258,8 +258,10 @@ private slots:
         QTest::keyClick(Memo1(), Qt::Key_V, Qt::ControlModifier);
         const std::u16string text = u"\uFEFFab";
         QCOMPARE(Memo1()->Text(), QStringView(text).toString());  // (fromUtf16 would drop the mark too)
+        const ErrorBoxAnswer answer;  // code page 936 has no U+FEFF: the encryption says so
         Click("Button1");
         QCOMPARE(Memo2()->Text(), PeerHex(CodePage::ToAnsi(text), ""));
+        QVERIFY2(answer.Message().contains(QStringLiteral("U+FEFF")), qPrintable(answer.Message()));
     }
 
     void places_data() {
