@@ -37,6 +37,12 @@ bool Input::FeedsOn(int fd) const {
     return (flags != -1 && (flags & O_APPEND) != 0) || (at >= 0 && static_cast<std::uint64_t>(at) < *size_);
 }
 
+bool Input::SharesStreamWith(const std::string& path) const {
+    struct stat in {
+    }, other{};
+    return !size_ && fstat(fd_, &in) == 0 && stat(path.c_str(), &other) == 0 && SameFile(in, other);
+}
+
 std::size_t Input::Read(std::span<char> buffer) { return ReadAll(fd_, buffer, name_); }
 
 }  // namespace QuorvelCli

@@ -76,6 +76,9 @@ void EncryptOrDecrypt(const Options& options) {
         throw Failure(input.Name() + ": input file is output file");
     if (options.keyFile && output->WritesInto(*options.keyFile))
         throw Failure(*options.keyFile + ": key file is output file");
+    if (options.keyFile && input.SharesStreamWith(*options.keyFile))
+        throw Failure(*options.keyFile + ": key file is the input (" + input.Name() +
+                      "): the key would take the text; give the key or the text in a file of its own");
 
     const Secret typedKey = ReadKey(options, isatty(STDIN_FILENO) == 1);
     const Secret key(options.bytes ? std::string(typedKey.View())

@@ -234,7 +234,9 @@ TEST_F(Encodings, AWrongKeyIsSaidOutLoud) {
     const std::string cut = DecryptFromHex(hex.substr(0, hex.size() - 1), "secreT");
     ASSERT_LT(cut.size(), 1990u) << "the wrong key's bytes should hold a zero byte early";
     const std::string message = "the text ends at a zero byte after " + std::to_string(cut.size()) +
-                                " of 2000 bytes \u2014 wrong key?";
+                                " of 2000 bytes \u2014 a wrong key? Or several ciphertexts joined into "
+                                "one input (decrypt each on its own), or a text that held a NUL "
+                                "(encrypted with --lossy)";
 
     const std::string target = File("out.txt", "kept");
     for (const std::vector<std::string>& options :
@@ -244,7 +246,7 @@ TEST_F(Encodings, AWrongKeyIsSaidOutLoud) {
         auto toTarget = arguments;
         toTarget.insert(toTarget.end(), {"-o", target});
         ExpectRefused(Run(toTarget, hex),
-                      "standard input: " + message + " (--lossy writes the text before it)");
+                      "standard input: " + message + "; --lossy writes the text before it");
         EXPECT_EQ(CliProcess::ReadFile(target), "kept");
     }
     const Result lossy = Run({"decrypt", "--bytes", "--lossy", "--key-file", wrongKey}, hex);
@@ -256,6 +258,42 @@ TEST_F(Encodings, AWrongKeyIsSaidOutLoud) {
     const Result right = Run({"decrypt", "--bytes", "--key-file", keyFile}, EncryptToHex("Hello", Key));
     ExpectSuccess(right);
     EXPECT_EQ(right.out, "Hello");
+}
+
+// Every way that deciphered bytes go on after a zero byte is named, and whole blocks are checked
+// up to the end of the hex, a digit past the last whole block or not.
+TEST_F(Encodings, AZeroByteFollowedByMoreIsRefusedWhateverEndsTheHex) {
+    std::string text;
+    for (int i = 0; i < 2000; ++i) text += static_cast<char>(' ' + random() % 95);
+    const std::string hex = EncryptToHex(text, Key);
+    const std::string wrongKey = File("wrong", "secreT");
+    ASSERT_LT(DecryptFromHex(hex, "secreT").size(), 1990u)
+        << "the wrong key's bytes should hold a zero byte early";
+    struct Case {
+        std::string what;
+        std::vector<std::string> options;
+        std::string hex;
+        std::string named;  // in the message
+    };
+    const Case cases[] = {
+        {"a wrong key, one stray digit", {"--key-file", wrongKey}, hex + "A\n", "a wrong key?"},
+        {"a wrong key, seven stray digits", {"--key-file", wrongKey}, hex + "1234567\n", "a wrong key?"},
+        {"two ciphertexts appended",
+         {"--key-file", keyFile},
+         EncryptToHex("Hello, world\r\n", Key) + "\n" + EncryptToHex("Bye\r\n", Key) + "\n",
+         "several ciphertexts joined"},
+        {"a NUL that --lossy encrypted",
+         {"--key-file", keyFile},
+         EncryptToHex(std::string("ab\0cd", 5), Key),
+         "a text that held a NUL"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<std::string> arguments = {"decrypt", "--code-page", "1252"};
+        arguments.insert(arguments.end(), c.options.begin(), c.options.end());
+        ExpectRefused(Run(arguments, c.hex), "standard input: the text ends at a zero byte after ");
+        ExpectRefused(Run(arguments, c.hex), c.named);
+    }
 }
 
 }  // namespace

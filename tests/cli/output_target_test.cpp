@@ -123,6 +123,26 @@ TEST_F(EndToEnd, RefusesToWriteOverTheKeyFile) {
     EXPECT_EQ(CliProcess::ReadFile(key), "secret\n");
 }
 
+// A key file that is standard input's pipe would take the whole text as the key, leaving the empty
+// text to encrypt.
+TEST_F(EndToEnd, RefusesAKeyFileThatIsTheInputsStream) {
+    for (const std::string name : {"/dev/stdin", "/dev/fd/0", "/proc/self/fd/0"}) {
+        for (const std::string command : {"encrypt", "decrypt"}) {
+            SCOPED_TRACE(command + " --key-file " + name);
+            const Result result = Run({command, "--key-file", name}, HelloHex, Feed::Pipe);
+            EXPECT_EQ(result.exitStatus, 1);
+            EXPECT_EQ(result.out, "");
+            EXPECT_TRUE(
+                result.err.starts_with("quorvel-cli: " + name + ": key file is the input (standard input)"))
+                << result.err;
+        }
+    }
+    // A regular file as standard input is read again from its start: the key and the text are whole.
+    const Result fromFile = Run({"encrypt", "--key-file", "/dev/stdin"}, "Hello", Feed::File);
+    ExpectSuccess(fromFile);
+    EXPECT_EQ(fromFile.out, EncryptToHex("Hello", "Hello") + "\n");
+}
+
 TEST_F(EndToEnd, AnEmptyFileNameIsSaidToBeEmpty) {
     const std::string key = File("key", "k");
     const std::pair<std::vector<std::string>, std::string> cases[] = {
@@ -290,6 +310,38 @@ TEST_F(EndToEnd, WaitsForANonBlockingStandardOutput) {
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
     EXPECT_EQ(got.size(), 2 * text.size() + 1);
     EXPECT_TRUE(got == EncryptToHex(text, "k") + "\n");
+}
+
+// The writer's end of standard input set O_NONBLOCK (shared with the reader's), written late and
+// in pieces: every piece is waited for, never "Resource temporarily unavailable".
+TEST_F(EndToEnd, WaitsForANonBlockingStandardInput) {
+    const std::string key = File("key", "k");
+    const std::string text = RandomText(3000);
+    int pipeFds[2];
+    ASSERT_EQ(pipe2(pipeFds, O_CLOEXEC | O_NONBLOCK), 0);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, pipeFds[0], STDIN_FILENO);
+    const std::vector<std::string> arguments = {QUORVEL_CLI,  "encrypt", "--code-page", "65001",
+                                                "--key-file", key,       "-o",          "out.hex"};
+    const auto argv = CliProcess::Pointers(arguments);
+    const auto envp = CliProcess::Pointers(environment);
+    const std::string out = (folder.Path() / "out.hex").string();
+    posix_spawn_file_actions_addchdir_np(&actions, folder.Path().c_str());
+    pid_t pid = 0;
+    ASSERT_EQ(posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data()), 0);
+    posix_spawn_file_actions_destroy(&actions);
+    close(pipeFds[0]);
+    for (std::size_t at = 0; at < text.size(); at += 1000) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));  // the program finds nothing yet
+        const std::string_view piece = std::string_view(text).substr(at, 1000);
+        ASSERT_EQ(write(pipeFds[1], piece.data(), piece.size()), static_cast<ssize_t>(piece.size()));
+    }
+    close(pipeFds[1]);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_EQ(CliProcess::ReadFile(out), EncryptToHex(WithCrLf(text), "k") + "\n");  // UTF-8 as it is
 }
 
 }  // namespace
