@@ -31,6 +31,22 @@ bool Knows(const std::string& encoding) {
     return true;
 }
 
+std::string Normalized(std::string_view encoding) {
+    std::string name;
+    for (const char c : encoding)
+        if (c != '-' && c != '_') name += static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
+    return name;
+}
+
+std::size_t UnitSize(std::string_view encoding) {
+    const std::string name = Normalized(encoding);
+    for (const std::string_view wide : {"UTF16", "UCS2", "UNICODE"})
+        if (name.starts_with(wide)) return 2;
+    for (const std::string_view wider : {"UTF32", "UCS4", "WCHART"})
+        if (name.starts_with(wider)) return 4;
+    return 1;
+}
+
 Converter::~Converter() { iconv_close(descriptor_); }
 
 }  // namespace Iconv

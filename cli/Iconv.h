@@ -16,6 +16,12 @@ const char* Utf16Name();
 // Whether iconv converts between `encoding` and UTF-16, both ways.
 bool Knows(const std::string& encoding);
 
+// The name in capitals without '-' and '_': "utf-8", "UTF8" and "UTF-8" name the same encoding.
+std::string Normalized(std::string_view encoding);
+
+// The bytes of one code unit of `encoding`: 2 for UTF-16 and UCS-2, 4 for UTF-32 and UCS-4, else 1.
+std::size_t UnitSize(std::string_view encoding);
+
 class Converter {
 public:
     // Throws std::bad_alloc when out of memory, std::runtime_error when iconv can't convert between them.

@@ -1,26 +1,43 @@
 #include "Recoder.h"
 
+#include <algorithm>
+#include <type_traits>
+
 #include "Errors.h"
 #include "Secret.h"
 #include "codepage/Utf16.h"
 
 namespace QuorvelCli {
-namespace {
-
-// How much to step over where iconv can't go on: one byte, or one UTF-16 character (a surrogate
-// pair is one character, a lone surrogate too).
-std::size_t BadLength(std::basic_string_view<char>) { return 1; }
-
-std::size_t BadLength(std::u16string_view rest) { return CodePage::CharacterAt(rest, 0) > 0xFFFF ? 2 : 1; }
-
-}  // namespace
 
 // An encoding that iconv lacks is the user's to mend (the locale or --code-page): a Failure.
 template <typename In, typename Out>
-Recoder<In, Out>::Recoder(const char* to, const char* from, std::optional<Out> replacement) try
-    : converter_(to, from), replacement_(replacement) {
+Recoder<In, Out>::Recoder(const char* to, const char* from, std::optional<char16_t> replacement) try
+    : converter_(to, from), unitSize_(Iconv::UnitSize(from)), replacement_(replacement) {
 } catch (const std::runtime_error& error) {
     throw Failure(error.what());
+}
+
+// How much to step over where iconv can't go on: one code unit of the input's encoding (a lone
+// UTF-16 surrogate is two bytes), or one UTF-16 character (a surrogate pair, or a lone surrogate).
+template <typename In, typename Out>
+std::size_t Recoder<In, Out>::BadLength(std::basic_string_view<In> rest) const {
+    if constexpr (std::is_same_v<In, char16_t>)
+        return CodePage::CharacterAt(rest, 0) > 0xFFFF ? 2 : 1;
+    else
+        return std::min(unitSize_, rest.size());
+}
+
+template <typename In, typename Out>
+void Recoder<In, Out>::Replace(std::basic_string<Out>& out, std::size_t& used) {
+    if constexpr (std::is_same_v<Out, char16_t>) {
+        if (used == out.size()) out.resize(2 * out.size());
+        out[used++] = *replacement_;
+    } else {
+        std::u16string_view replacement(&*replacement_, 1);
+        if (!converter_.Convert(&replacement, out, used))
+            throw Failure("the replacement character can't be written either");
+    }
+    ++replaced_;
 }
 
 template <typename In, typename Out>
@@ -71,10 +88,10 @@ void Recoder<In, Out>::Run(std::basic_string_view<In> input, bool atEnd, std::ba
             out.resize(used);
             return;
         }
-        if (used == out.size()) out.resize(2 * out.size());
-        out[used++] = *replacement_;
-        ++replaced_;
-        input.remove_prefix(BadLength(input));
+        const std::size_t bad = BadLength(input);
+        Replace(out, used);
+        replacedUnits_ += bad;
+        input.remove_prefix(bad);
     }
     offset_ += size - input.size();
     if (atEnd) converter_.Convert<In>(nullptr, out, used);  // a stateful encoding's closing shift

@@ -18,13 +18,7 @@
 namespace QuorvelCli {
 namespace {
 
-// "utf-8", "UTF8" and "UTF-8" name the same encoding.
-std::string Normalized(std::string_view encoding) {
-    std::string name;
-    for (const char c : encoding)
-        if (c != '-' && c != '_') name += static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
-    return name;
-}
+using Iconv::Normalized;
 
 bool IsUtf8(const std::string& encoding) { return Normalized(encoding) == "UTF8"; }
 
@@ -87,8 +81,8 @@ public:
     }
     std::vector<std::string> Warnings() const override {
         if (decoder_.Replaced() == 0) return {};
-        return {std::to_string(decoder_.Replaced()) + " bytes that " + encoding_ +
-                " can't read were encrypted as U+FFFD"};
+        return {std::to_string(decoder_.ReplacedUnits()) + " bytes that " + encoding_ +
+                " can't read were encrypted as " + std::to_string(decoder_.Replaced()) + " U+FFFD"};
     }
 
 private:
@@ -138,7 +132,7 @@ public:
         : codePage_(codePage),
           encoding_(textEncoding),
           asciiShortcut_(IsUtf8(textEncoding)),
-          encoder_(textEncoding.c_str(), Iconv::Utf16Name(), lossy ? std::optional('?') : std::nullopt) {}
+          encoder_(textEncoding.c_str(), Iconv::Utf16Name(), lossy ? std::optional(u'?') : std::nullopt) {}
 
     void Add(std::string_view piece, std::string& out) override {
         if (asciiShortcut_ && held_.empty() && CodePage::IsAscii(piece)) {

@@ -2,6 +2,7 @@
 // bytes and characters that an encoding can't take refused by name, keys that can't be read, and
 // a wrong key found by the zero byte that cuts the text.
 #include <gtest/gtest.h>
+#include <iconv.h>
 
 #include "EndToEnd.h"
 #include "TestLocales.h"
@@ -221,6 +222,85 @@ TEST_F(Encodings, InAShiftJisLocaleBackslashAndTildeNeedCp932) {
         const Result decrypted = Run(arguments, hex);
         ExpectSuccess(decrypted);
         EXPECT_EQ(decrypted.out, path);
+    }
+}
+
+// UTF-8 text in `encoding`, by the system's iconv: the peer for what the program writes.
+std::string InEncoding(const std::string& utf8, const char* encoding) {
+    const iconv_t converter = iconv_open(encoding, "UTF-8");
+    EXPECT_NE(converter, reinterpret_cast<iconv_t>(-1)) << encoding;
+    std::string out(4 * utf8.size() + 16, '\0');
+    char* in = const_cast<char*>(utf8.data());
+    char* next = out.data();
+    std::size_t inLeft = utf8.size(), outLeft = out.size();
+    EXPECT_NE(iconv(converter, &in, &inLeft, &next, &outLeft), static_cast<std::size_t>(-1)) << encoding;
+    iconv(converter, nullptr, nullptr, &next, &outLeft);  // the closing shift
+    iconv_close(converter);
+    out.resize(static_cast<std::size_t>(next - out.data()));
+    return out;
+}
+
+// --lossy's '?' is a character of the output's encoding, in its shift state: a raw 3F byte would
+// be read as half a JIS character, shift every later UCS-2 character, or be SUB in EBCDIC.
+TEST_F(Encodings, LossyWritesItsQuestionMarkInTheOutputsOwnEncoding) {
+    struct Case {
+        const char* encoding;
+        std::string text;     // UTF-8, as decrypted under code page 65001
+        std::string written;  // the text with '?' for what the encoding can't hold
+        int replaced;
+    };
+    const Case cases[] = {
+        {"ISO-2022-JP", "日本€日本", "日本?日本", 1},
+        {"ISO-2022-JP", "日本€", "日本?", 1},
+        {"UCS-2LE", "a😀b😀c", "a?b?c", 2},
+        {"IBM037", "a中b", "a?b", 1},
+        {"ISO-8859-1", "中文 plan", "?? plan", 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.encoding) + " " + c.text);
+        const Result lossy = Run(
+            {"decrypt", "--lossy", "--code-page", "65001", "--encoding", c.encoding, "--key-file", keyFile},
+            EncryptToHex(c.text, Key));
+        EXPECT_EQ(lossy.exitStatus, 0) << lossy.err;
+        EXPECT_EQ(lossy.out, InEncoding(c.written, c.encoding));
+        EXPECT_NE(lossy.err.find(std::to_string(c.replaced) + " characters that " + c.encoding +
+                                 " can't hold were written as '?'"),
+                  std::string::npos)
+            << lossy.err;
+    }
+}
+
+// A code unit that a wide encoding can't read (a lone surrogate) is one U+FFFD, and what follows
+// is read as it was, never a byte out of step.
+TEST_F(Encodings, LossyReplacesOneCodeUnitOfAWideEncoding) {
+    struct Case {
+        std::string encoding;
+        std::string text;
+        std::string ansi;  // under code page 65001
+        std::string warning;
+    };
+    const Case cases[] = {
+        {"UTF-16LE",
+         std::string("a\0\x00\xD8"
+                     "b\0c\0",
+                     8),
+         "a\uFFFDbc", "2 bytes that UTF-16LE can't read were encrypted as 1 U+FFFD"},
+        {"UTF-16BE", std::string("\xDC\x00\0a\xDC\x01\0b", 8), "\uFFFDa\uFFFDb",
+         "4 bytes that UTF-16BE can't read were encrypted as 2 U+FFFD"},
+        {"UTF-32LE", std::string("a\0\0\0\x00\xD8\0\0b\0\0\0", 12), "a\uFFFDb",
+         "4 bytes that UTF-32LE can't read were encrypted as 1 U+FFFD"},
+        {"UTF-8",
+         "a\xFF\xFE"
+         "b",
+         "a\uFFFD\uFFFDb", "2 bytes that UTF-8 can't read were encrypted as 2 U+FFFD"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.encoding);
+        const Result lossy = Run({"encrypt", "--lossy", "--code-page", "65001", "--encoding", c.encoding,
+                                  "--key-file", keyFile, File("text", c.text)});
+        EXPECT_EQ(lossy.exitStatus, 0);
+        EXPECT_EQ(lossy.out, EncryptToHex(c.ansi, Key) + "\n");
+        EXPECT_NE(lossy.err.find(c.warning), std::string::npos) << lossy.err;
     }
 }
 

@@ -184,7 +184,7 @@ TEST_F(PieceByPiece, UnreadableBytesAreNamedWhereverThePiecesEnd) {
     const auto lossyToAnsi = TextToAnsi("UTF-8", 65001, true);
     EXPECT_EQ(InPieces(*lossyToAnsi, text, 3), "ab\r\ncd\xC3\xA9x\xEF\xBF\xBD\xEF\xBF\xBDyz");
     EXPECT_EQ(lossyToAnsi->Warnings(),
-              std::vector<std::string>{"2 bytes that UTF-8 can't read were encrypted as U+FFFD"});
+              std::vector<std::string>{"2 bytes that UTF-8 can't read were encrypted as 2 U+FFFD"});
 }
 
 TEST_F(PieceByPiece, ACharacterTheOutputEncodingCannotHoldIsNamed) {
