@@ -2,6 +2,7 @@
 
 #include <langinfo.h>
 
+#include <algorithm>
 #include <clocale>
 #include <cstdio>
 #include <cstring>
@@ -55,7 +56,10 @@ public:
           decoder_(Iconv::Utf16Name(), textEncoding.c_str(), lossy ? std::optional(u'\uFFFD') : std::nullopt),
           utf8Text_(IsUtf8(textEncoding)),
           codePage_(codePage) {
-        if (!lossy) check_.emplace(codePage);
+        if (lossy)
+            tally_.emplace(codePage);
+        else
+            check_.emplace(codePage);
     }
 
     void Add(std::string_view piece, std::string& out) override {
@@ -63,6 +67,7 @@ public:
             const std::size_t start = out.size();
             lineBreaks_.Add(piece, out);
             if (check_) check_->CheckAscii(std::string_view(out).substr(start));
+            if (tally_) tally_->AddAscii(std::string_view(out).substr(start));
             asciiBytes_ += piece.size();
             return;
         }
@@ -80,14 +85,18 @@ public:
         if (decoder_.Stopped()) RefuseUnreadable(out);
     }
     std::vector<std::string> Warnings() const override {
-        if (decoder_.Replaced() == 0) return {};
-        return {std::to_string(decoder_.ReplacedUnits()) + " bytes that " + encoding_ +
-                " can't read were encrypted as " + std::to_string(decoder_.Replaced()) + " U+FFFD"};
+        std::vector<std::string> warnings = tally_ ? tally_->Warnings() : std::vector<std::string>{};
+        if (decoder_.Replaced() > 0)
+            warnings.insert(warnings.begin(), std::to_string(decoder_.ReplacedUnits()) + " bytes that " +
+                                                  encoding_ + " can't read were encrypted as " +
+                                                  std::to_string(decoder_.Replaced()) + " U+FFFD");
+        return warnings;
     }
 
 private:
     void Flush(std::string& out) {
         const std::string ansi = CodePage::ToAnsi(lines_, codePage_);
+        if (tally_) tally_->Add(lines_, ansi);
         if (check_) {
             try {
                 check_->Check(lines_, ansi);
@@ -122,6 +131,7 @@ private:
     LineBreaks lineBreaks_{"\r\n"};
     unsigned codePage_;
     std::optional<LosslessText> check_;  // none with --lossy
+    std::optional<LossTally> tally_;     // with --lossy
     std::u16string text_, lines_;        // kept to reuse their buffers
 };
 
@@ -197,8 +207,18 @@ private:
 
 class Unchanged : public Conversion {
 public:
-    void Add(std::string_view piece, std::string& out) override { out.append(piece); }
+    explicit Unchanged(bool countZeroBytes) : countZeroBytes_(countZeroBytes) {}
+    void Add(std::string_view piece, std::string& out) override {
+        if (countZeroBytes_)
+            zeroBytes_ += static_cast<std::uint64_t>(std::count(piece.begin(), piece.end(), '\0'));
+        out.append(piece);
+    }
     void Finish(std::string&) override {}
+    std::vector<std::string> Warnings() const override { return ZeroByteWarnings(zeroBytes_); }
+
+private:
+    bool countZeroBytes_;
+    std::uint64_t zeroBytes_ = 0;
 };
 
 }  // namespace
@@ -218,7 +238,9 @@ std::unique_ptr<Conversion> AnsiToText(unsigned codePage, const std::string& tex
     return std::make_unique<AnsiToTextConversion>(codePage, textEncoding, lossy);
 }
 
-std::unique_ptr<Conversion> Unconverted() { return std::make_unique<Unchanged>(); }
+std::unique_ptr<Conversion> Unconverted(bool countZeroBytes) {
+    return std::make_unique<Unchanged>(countZeroBytes);
+}
 
 std::string KeyToAnsi(std::string_view key, const std::string& terminalEncoding, unsigned codePage) {
     Recoder<char, char16_t> decoder(Iconv::Utf16Name(), terminalEncoding.c_str(), std::nullopt);

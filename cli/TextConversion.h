@@ -31,14 +31,16 @@ std::string TerminalEncoding();
 // Unless `lossy`, the text is held to the lossless rule (see Lossless.h): LossyText is thrown at
 // the first bytes that the text's encoding can't read (with their offset, line, column and hex),
 // and at the first character that the code page can't write so that it reads back the same, or a
-// NUL. With `lossy`, unreadable bytes become U+FFFD.
+// NUL. With `lossy`, unreadable bytes become U+FFFD, and Warnings() counts what the rule would have
+// refused.
 std::unique_ptr<Conversion> TextToAnsi(const std::string& textEncoding, unsigned codePage,
                                        bool lossy = false);
 // Unless `lossy`, LossyText is thrown at the first character that the text's encoding can't hold;
 // with `lossy`, it is written as '?'.
 std::unique_ptr<Conversion> AnsiToText(unsigned codePage, const std::string& textEncoding,
                                        bool lossy = false);
-std::unique_ptr<Conversion> Unconverted();  // --bytes
+// --bytes; with `countZeroBytes` (encrypt --lossy) warns of the zero bytes that went through.
+std::unique_ptr<Conversion> Unconverted(bool countZeroBytes = false);
 
 // The key, in the terminal's encoding: the same as a text, except that it is one line and its line
 // breaks stay as they are, and that it is always held to the lossless rule: a byte that the

@@ -84,7 +84,7 @@ void EncryptOrDecrypt(const Options& options) {
     const Secret key(options.bytes ? std::string(typedKey.View())
                                    : KeyToAnsi(typedKey.View(), terminal, codePage));
 
-    const auto conversion = options.bytes ? Unconverted()
+    const auto conversion = options.bytes ? Unconverted(encrypt && options.lossy)
                             : encrypt     ? TextToAnsi(textEncoding, codePage, options.lossy)
                                           : AnsiToText(codePage, textEncoding, options.lossy);
     Progress progress(options.progress, isatty(STDERR_FILENO) == 1, input.Size());
