@@ -37,6 +37,14 @@ std::string ShiftJisNote(const std::string& encoding) {
            "--encoding CP932 reads them as \\ and ~)";
 }
 
+// A UTF-8 file may start with the byte-order mark U+FEFF, which is the file's and not the text's:
+// Notepad writes it, and the window never shows it.
+constexpr std::string_view ByteOrderMark = "\xEF\xBB\xBF";
+constexpr char TextStart[] = "line 1, column 1: ";
+constexpr char ByteOrderMarkNote[] =
+    "the text starts with U+FEFF, a UTF-8 byte-order mark, which belongs to the file and not the "
+    "text; give --encoding UTF-8, which reads past it";
+
 // "D6 D0 CE C4"
 std::string HexBytes(std::string_view bytes) {
     std::string hex;
@@ -51,8 +59,10 @@ std::string HexBytes(std::string_view bytes) {
 // Text in its encoding -> ANSI text with CR LF line breaks.
 class TextToAnsiConversion : public Conversion {
 public:
-    TextToAnsiConversion(const std::string& textEncoding, unsigned codePage, bool lossy)
+    TextToAnsiConversion(const std::string& textEncoding, unsigned codePage, bool lossy,
+                         bool skipByteOrderMark)
         : encoding_(textEncoding),
+          skipByteOrderMark_(skipByteOrderMark && IsUtf8(textEncoding)),
           decoder_(Iconv::Utf16Name(), textEncoding.c_str(), lossy ? std::optional(u'\uFFFD') : std::nullopt),
           utf8Text_(IsUtf8(textEncoding)),
           codePage_(codePage) {
@@ -63,6 +73,13 @@ public:
     }
 
     void Add(std::string_view piece, std::string& out) override {
+        if (skipByteOrderMark_ && !piece.empty()) {  // the first piece, which holds the mark whole
+            skipByteOrderMark_ = false;
+            if (piece.starts_with(ByteOrderMark)) {
+                piece.remove_prefix(ByteOrderMark.size());
+                asciiBytes_ += ByteOrderMark.size();
+            }
+        }
         if (utf8Text_ && !decoder_.Carries() && !decoder_.Stopped() && CodePage::IsAscii(piece)) {
             const std::size_t start = out.size();
             lineBreaks_.Add(piece, out);
@@ -104,6 +121,8 @@ private:
                 const char32_t c = refused.Character();
                 if (IsShiftJis(encoding_) && (c == U'\u00A5' || c == U'\u203E'))
                     throw LossyText(refused.what() + ShiftJisNote(encoding_), c);
+                if (utf8Text_ && c == U'\uFEFF' && std::string_view(refused.what()).starts_with(TextStart))
+                    throw LossyText(std::string(TextStart) + ByteOrderMarkNote, c);
                 throw;
             }
         }
@@ -125,6 +144,7 @@ private:
     }
 
     std::string encoding_;
+    bool skipByteOrderMark_;  // until the first piece
     Recoder<char, char16_t> decoder_;
     bool utf8Text_;
     std::uint64_t asciiBytes_ = 0;  // bytes that went past the decoder (ASCII in UTF-8)
@@ -230,8 +250,9 @@ std::string TerminalEncoding() {
     return codeset;
 }
 
-std::unique_ptr<Conversion> TextToAnsi(const std::string& textEncoding, unsigned codePage, bool lossy) {
-    return std::make_unique<TextToAnsiConversion>(textEncoding, codePage, lossy);
+std::unique_ptr<Conversion> TextToAnsi(const std::string& textEncoding, unsigned codePage, bool lossy,
+                                       bool skipByteOrderMark) {
+    return std::make_unique<TextToAnsiConversion>(textEncoding, codePage, lossy, skipByteOrderMark);
 }
 
 std::unique_ptr<Conversion> AnsiToText(unsigned codePage, const std::string& textEncoding, bool lossy) {

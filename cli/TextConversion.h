@@ -32,9 +32,10 @@ std::string TerminalEncoding();
 // the first bytes that the text's encoding can't read (with their offset, line, column and hex),
 // and at the first character that the code page can't write so that it reads back the same, or a
 // NUL. With `lossy`, unreadable bytes become U+FFFD, and Warnings() counts what the rule would have
-// refused.
-std::unique_ptr<Conversion> TextToAnsi(const std::string& textEncoding, unsigned codePage,
-                                       bool lossy = false);
+// refused. With `skipByteOrderMark` (--encoding UTF-8 given), a UTF-8 byte-order mark that starts
+// the first piece is the file's and is left out; without it, the mark is refused with that advice.
+std::unique_ptr<Conversion> TextToAnsi(const std::string& textEncoding, unsigned codePage, bool lossy = false,
+                                       bool skipByteOrderMark = false);
 // Unless `lossy`, LossyText is thrown at the first character that the text's encoding can't hold;
 // with `lossy`, it is written as '?'.
 std::unique_ptr<Conversion> AnsiToText(unsigned codePage, const std::string& textEncoding,

@@ -84,9 +84,10 @@ void EncryptOrDecrypt(const Options& options) {
     const Secret key(options.bytes ? std::string(typedKey.View())
                                    : KeyToAnsi(typedKey.View(), terminal, codePage));
 
-    const auto conversion = options.bytes ? Unconverted(encrypt && options.lossy)
-                            : encrypt     ? TextToAnsi(textEncoding, codePage, options.lossy)
-                                          : AnsiToText(codePage, textEncoding, options.lossy);
+    const auto conversion =
+        options.bytes ? Unconverted(encrypt && options.lossy)
+        : encrypt     ? TextToAnsi(textEncoding, codePage, options.lossy, options.encoding.has_value())
+                      : AnsiToText(codePage, textEncoding, options.lossy);
     Progress progress(options.progress, isatty(STDERR_FILENO) == 1, input.Size());
     if (encrypt)
         Encrypt(input, *conversion, key.View(), options.bytes && !options.lossy, options.jobs, *output,

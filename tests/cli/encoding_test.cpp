@@ -158,6 +158,36 @@ TEST_F(Encodings, RefusesAKeyByteThatTheTerminalsEncodingCannotRead) {
     }
 }
 
+// Notepad's UTF-8 files start with a byte-order mark: the file's, which the window never shows, so
+// it is never encrypted as U+FEFF; --encoding UTF-8 reads past it.
+TEST_F(Encodings, AByteOrderMarkIsTheFilesNotTheTexts) {
+    const std::string bom = "\xEF\xBB\xBF";
+    const std::string notes = File("notes.txt", bom + "中文\n");
+    const Result refused = Run({"encrypt", "--code-page", "936", "--key-file", keyFile, notes});
+    ExpectRefused(refused,
+                  notes + ": line 1, column 1: the text starts with U+FEFF, a UTF-8 byte-order mark");
+    EXPECT_NE(refused.err.find("--encoding UTF-8"), std::string::npos) << refused.err;
+    EXPECT_EQ(refused.err.find("65001"), std::string::npos)
+        << "advice that would encrypt U+FEFF: " << refused.err;
+    struct Case {
+        std::string encoding, codePage, text;
+        std::string ansi;  // what the cipher sees
+    };
+    const Case cases[] = {
+        {"UTF-8", "936", bom + "中文\n", "\xD6\xD0\xCE\xC4\r\n"},
+        {"utf8", "65001", bom + "中文", "中文"},
+        {"UTF-8", "65001", bom + bom + "x", bom + "x"},  // only the file's own mark
+        {"UTF-8", "65001", "x" + bom, "x" + bom},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.encoding + " " + c.codePage + " " + c.text);
+        const Result encrypted = Run({"encrypt", "--encoding", c.encoding, "--code-page", c.codePage,
+                                      "--key-file", keyFile, File("text", c.text)});
+        ExpectSuccess(encrypted);
+        EXPECT_EQ(encrypted.out, EncryptToHex(c.ansi, Key) + "\n");
+    }
+}
+
 // --- Decryption's side ---
 
 TEST_F(Encodings, RefusesADecryptedCharacterThatTheOutputEncodingCannotHold) {
