@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "Errors.h"
-#include "Iconv.h"
+#include "cli/text/Iconv.h"
 #include "codepage/CodePageTable.h"
 
 namespace QuorvelCli {

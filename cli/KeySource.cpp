@@ -7,8 +7,8 @@
 #include <cstdlib>
 
 #include "Errors.h"
-#include "FileDescriptor.h"
-#include "Interruption.h"
+#include "cli/io/FileDescriptor.h"
+#include "cli/io/Interruption.h"
 
 namespace QuorvelCli {
 namespace {

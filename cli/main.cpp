@@ -8,10 +8,10 @@
 #include <vector>
 
 #include "Arguments.h"
-#include "EncryptDecrypt.h"
 #include "Errors.h"
 #include "KeySource.h"
-#include "StandardStreams.h"
+#include "cli/io/StandardStreams.h"
+#include "cli/work/EncryptDecrypt.h"
 #include "codepage/CodePage.h"
 #include "version/QuorvelVersion.h"
 

@@ -5,9 +5,9 @@
 #include <random>
 #include <string>
 
-#include "cli/LineBreaks.h"
 #include "cli/Lossless.h"
-#include "cli/TextConversion.h"
+#include "cli/text/LineBreaks.h"
+#include "cli/text/TextConversion.h"
 #include "codepage/CodePage.h"
 #include "support/Alphabets.h"
 

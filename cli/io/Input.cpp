@@ -4,8 +4,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "Errors.h"
 #include "StandardStreams.h"
+#include "cli/Errors.h"
 
 namespace QuorvelCli {
 

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <type_traits>
 
-#include "Errors.h"
-#include "Secret.h"
+#include "cli/Errors.h"
+#include "cli/Secret.h"
 #include "codepage/Utf16.h"
 
 namespace QuorvelCli {

@@ -14,10 +14,10 @@
 #include <random>
 #include <span>
 
-#include "Errors.h"
 #include "FileDescriptor.h"
 #include "Interruption.h"
 #include "StandardStreams.h"
+#include "cli/Errors.h"
 
 namespace QuorvelCli {
 namespace {

@@ -5,12 +5,12 @@
 #include <vector>
 
 #include "CipherRun.h"
-#include "Errors.h"
-#include "HexReader.h"
-#include "Lossless.h"
 #include "OrderedWork.h"
 #include "cipher/HexBlocks.h"
 #include "cipher/Unit_Quorvel.h"
+#include "cli/Errors.h"
+#include "cli/Lossless.h"
+#include "cli/text/HexReader.h"
 
 namespace QuorvelCli {
 namespace {

@@ -7,10 +7,10 @@
 
 #include <string_view>
 
-#include "Input.h"
-#include "Output.h"
 #include "Progress.h"
-#include "TextConversion.h"
+#include "cli/io/Input.h"
+#include "cli/io/Output.h"
+#include "cli/text/TextConversion.h"
 
 namespace QuorvelCli {
 

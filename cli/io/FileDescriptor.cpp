@@ -7,7 +7,7 @@
 #include <cerrno>
 #include <vector>
 
-#include "Errors.h"
+#include "cli/Errors.h"
 
 namespace QuorvelCli {
 

@@ -9,9 +9,9 @@
 #include <optional>
 
 #include "LineBreaks.h"
-#include "Lossless.h"
 #include "Recoder.h"
-#include "Secret.h"
+#include "cli/Lossless.h"
+#include "cli/Secret.h"
 #include "codepage/CodePage.h"
 #include "codepage/CodePageTable.h"
 #include "codepage/Utf16.h"
