@@ -105,14 +105,14 @@ void OverwriteInPlace(int fd, off_t size, const std::string& name, Write write) 
 // A result held until Commit(), then written: in memory up to HeldInMemory bytes, and past that in
 // an unlinked temporary file in $TMPDIR (or /tmp), so memory stays bounded whatever the size and
 // nothing is left on disk by a run that dies.
-class Held : public Output {
+class HeldUntilCommit : public Output {
 public:
     static constexpr std::size_t HeldInMemory = 4 << 20;
 
     // Written through standard stream `stream` at Commit().
-    Held(int stream, std::string name) : stream_(stream), name_(std::move(name)) {}
+    HeldUntilCommit(int stream, std::string name) : stream_(stream), name_(std::move(name)) {}
     // Written to `owned` at Commit(); `inPlace`: a regular file, written over from its start.
-    Held(FileDescriptor owned, std::string name, bool inPlace = false)
+    HeldUntilCommit(FileDescriptor owned, std::string name, bool inPlace = false)
         : owned_(std::move(owned)), name_(std::move(name)), inPlace_(inPlace) {}
 
     void Write(std::string_view bytes) override {
@@ -347,11 +347,11 @@ std::unique_ptr<Output> ThroughStandardStream(int fd, FileDescriptor target = {}
     const std::string name = StandardStreamName(fd);
     if (WasClosed(fd)) throw Failure(name + " is closed: the result has nowhere to go");
     const int flags = fcntl(fd, F_GETFL);
-    if (flags == -1 || (flags & O_ACCMODE) != O_RDONLY) return std::make_unique<Held>(fd, name);
+    if (flags == -1 || (flags & O_ACCMODE) != O_RDONLY) return std::make_unique<HeldUntilCommit>(fd, name);
     // Standard input (or another stream opened for reading only) that is a device such as
     // /dev/null or a terminal: written as opened.
     if (target.IsOpen() && !S_ISREG(StatusOf(target.Get(), name).st_mode))
-        return std::make_unique<Held>(std::move(target), name);
+        return std::make_unique<HeldUntilCommit>(std::move(target), name);
     throw Failure(name + " is open only for reading: the result has nowhere to go");
 }
 
@@ -379,7 +379,7 @@ std::unique_ptr<Output> RegularFile(const std::string& path, FileDescriptor targ
         if (draft->IsOpen() && CarryAttributes(target.Get(), draft->Get(), path))
             return std::make_unique<ReplacedFile>(path, std::move(target), std::move(draft));
     }
-    return std::make_unique<Held>(std::move(target), path, true);
+    return std::make_unique<HeldUntilCommit>(std::move(target), path, true);
 }
 
 }  // namespace
@@ -396,7 +396,7 @@ std::unique_ptr<Output> OutputTo(const std::optional<std::string>& path) {
     if (const int stream = StandardStreamOf(status); stream >= 0)
         return ThroughStandardStream(stream, std::move(target));
     if (S_ISREG(status.st_mode)) return RegularFile(*path, std::move(target));
-    return std::make_unique<Held>(std::move(target), *path);
+    return std::make_unique<HeldUntilCommit>(std::move(target), *path);
 }
 
 }  // namespace QuorvelCli

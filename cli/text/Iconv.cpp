@@ -9,7 +9,7 @@ namespace Iconv {
 
 const char* Utf16Name() { return std::endian::native == std::endian::little ? "UTF-16LE" : "UTF-16BE"; }
 
-Converter::Converter(const char* to, const char* from) : descriptor_(iconv_open(to, from)) {
+Handle::Handle(const char* to, const char* from) : descriptor_(iconv_open(to, from)) {
     if (descriptor_ == reinterpret_cast<iconv_t>(-1)) {
         // glibc always has UTF-8 and UTF-16; when their module can't be mapped into memory, iconv_open
         // says EINVAL all the same.
@@ -47,6 +47,6 @@ std::size_t UnitSize(std::string_view encoding) {
     return 1;
 }
 
-Converter::~Converter() { iconv_close(descriptor_); }
+Handle::~Handle() { iconv_close(descriptor_); }
 
 }  // namespace Iconv

@@ -8,8 +8,8 @@
 #include <cstring>
 #include <optional>
 
+#include "IconvStream.h"
 #include "LineBreaks.h"
-#include "Recoder.h"
 #include "cli/Lossless.h"
 #include "cli/Secret.h"
 #include "codepage/CodePage.h"
@@ -57,10 +57,9 @@ std::string HexBytes(std::string_view bytes) {
 }
 
 // Text in its encoding -> ANSI text with CR LF line breaks.
-class TextToAnsiConversion : public Conversion {
+class TextToAnsiFilter : public TextFilter {
 public:
-    TextToAnsiConversion(const std::string& textEncoding, unsigned codePage, bool lossy,
-                         bool skipByteOrderMark)
+    TextToAnsiFilter(const std::string& textEncoding, unsigned codePage, bool lossy, bool skipByteOrderMark)
         : encoding_(textEncoding),
           skipByteOrderMark_(skipByteOrderMark && IsUtf8(textEncoding)),
           decoder_(Iconv::Utf16Name(), textEncoding.c_str(), lossy ? std::optional(u'\uFFFD') : std::nullopt),
@@ -145,7 +144,7 @@ private:
 
     std::string encoding_;
     bool skipByteOrderMark_;  // until the first piece
-    Recoder<char, char16_t> decoder_;
+    IconvStream<char, char16_t> decoder_;
     bool utf8Text_;
     std::uint64_t asciiBytes_ = 0;  // bytes that went past the decoder (ASCII in UTF-8)
     LineBreaks lineBreaks_{"\r\n"};
@@ -156,9 +155,9 @@ private:
 };
 
 // ANSI text -> text in its encoding with LF line breaks.
-class AnsiToTextConversion : public Conversion {
+class AnsiToTextFilter : public TextFilter {
 public:
-    AnsiToTextConversion(unsigned codePage, const std::string& textEncoding, bool lossy)
+    AnsiToTextFilter(unsigned codePage, const std::string& textEncoding, bool lossy)
         : codePage_(codePage),
           encoding_(textEncoding),
           asciiShortcut_(IsUtf8(textEncoding)),
@@ -220,12 +219,12 @@ private:
     bool asciiShortcut_;
     std::string held_;  // ANSI text not yet safe to convert
     LineBreaks lineBreaks_{"\n"};
-    Recoder<char16_t, char> encoder_;
+    IconvStream<char16_t, char> encoder_;
     std::u16string lines_;
     bool allValid_ = true;
 };
 
-class Unchanged : public Conversion {
+class Unchanged : public TextFilter {
 public:
     explicit Unchanged(bool countZeroBytes) : countZeroBytes_(countZeroBytes) {}
     void Add(std::string_view piece, std::string& out) override {
@@ -250,21 +249,21 @@ std::string TerminalEncoding() {
     return codeset;
 }
 
-std::unique_ptr<Conversion> TextToAnsi(const std::string& textEncoding, unsigned codePage, bool lossy,
+std::unique_ptr<TextFilter> TextToAnsi(const std::string& textEncoding, unsigned codePage, bool lossy,
                                        bool skipByteOrderMark) {
-    return std::make_unique<TextToAnsiConversion>(textEncoding, codePage, lossy, skipByteOrderMark);
+    return std::make_unique<TextToAnsiFilter>(textEncoding, codePage, lossy, skipByteOrderMark);
 }
 
-std::unique_ptr<Conversion> AnsiToText(unsigned codePage, const std::string& textEncoding, bool lossy) {
-    return std::make_unique<AnsiToTextConversion>(codePage, textEncoding, lossy);
+std::unique_ptr<TextFilter> AnsiToText(unsigned codePage, const std::string& textEncoding, bool lossy) {
+    return std::make_unique<AnsiToTextFilter>(codePage, textEncoding, lossy);
 }
 
-std::unique_ptr<Conversion> Unconverted(bool countZeroBytes) {
+std::unique_ptr<TextFilter> Unconverted(bool countZeroBytes) {
     return std::make_unique<Unchanged>(countZeroBytes);
 }
 
 std::string KeyToAnsi(std::string_view key, const std::string& terminalEncoding, unsigned codePage) {
-    Recoder<char, char16_t> decoder(Iconv::Utf16Name(), terminalEncoding.c_str(), std::nullopt);
+    IconvStream<char, char16_t> decoder(Iconv::Utf16Name(), terminalEncoding.c_str(), std::nullopt);
     std::u16string text;
     text.reserve(key.size() + 1);  // never grows, so that the wipe below reaches every copy
     decoder.Add(key, text);

@@ -72,7 +72,7 @@ private:
 
 }  // namespace
 
-void Encrypt(Input& input, Conversion& toAnsi, std::string_view key, bool refuseZeroBytes, unsigned jobs,
+void Encrypt(Input& input, TextFilter& toAnsi, std::string_view key, bool refuseZeroBytes, unsigned jobs,
              Output& output, Progress& progress) {
     const CipherRun cipher(key, Unit_Quorvel::ForEncryption);
     OrderedWork work(
@@ -110,7 +110,7 @@ void Encrypt(Input& input, Conversion& toAnsi, std::string_view key, bool refuse
     output.Write("\n");
 }
 
-void Decrypt(Input& input, Conversion& fromAnsi, std::string_view key, bool lossy, unsigned jobs,
+void Decrypt(Input& input, TextFilter& fromAnsi, std::string_view key, bool lossy, unsigned jobs,
              Output& output, Progress& progress) {
     const CipherRun cipher(key, Unit_Quorvel::ForDecryption);
     HexReader reader;

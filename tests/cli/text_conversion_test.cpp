@@ -25,7 +25,7 @@ protected:
     std::size_t Below(std::size_t n) { return Alphabets::Below(random, n); }
 
     // Feeds `whole` in pieces of random sizes up to `maxPiece`.
-    std::string InPieces(Conversion& conversion, std::string_view whole, std::size_t maxPiece) {
+    std::string InPieces(TextFilter& conversion, std::string_view whole, std::size_t maxPiece) {
         std::string out;
         for (std::size_t at = 0; at < whole.size();) {
             const std::size_t size = 1 + Below(maxPiece);

@@ -23,16 +23,16 @@ struct Unconvertible {
 };
 
 template <typename In, typename Out>
-class Recoder {
+class IconvStream {
 public:
     // Without a replacement, the conversion is strict: it stops at the first input it can't convert.
     // Into UTF-16 the replacement is written as it is (U+FFFD); out of UTF-16 it is converted like
     // the text, so that it takes the output's own encoding and shift state ('?').
-    Recoder(const char* to, const char* from, std::optional<char16_t> replacement);
+    IconvStream(const char* to, const char* from, std::optional<char16_t> replacement);
     // Wipes the input it keeps (a cut-off character, where it stopped): it may be a key's.
-    ~Recoder();
-    Recoder(const Recoder&) = delete;
-    Recoder& operator=(const Recoder&) = delete;
+    ~IconvStream();
+    IconvStream(const IconvStream&) = delete;
+    IconvStream& operator=(const IconvStream&) = delete;
 
     // Appends the conversion of `piece` to `out`. Once stopped, adds nothing, but fills up the
     // units that Stopped() shows.
@@ -52,7 +52,7 @@ private:
     void Replace(std::basic_string<Out>& out, std::size_t& used);
     std::size_t BadLength(std::basic_string_view<In> rest) const;
 
-    Iconv::Converter converter_;
+    Iconv::Handle handle_;
     std::size_t unitSize_;  // bytes of one code unit of the input's encoding
     std::optional<char16_t> replacement_;
     std::basic_string<In> carried_;  // the start of a character cut off at the end of the last piece
@@ -62,7 +62,7 @@ private:
     std::optional<Unconvertible<In>> stopped_;
 };
 
-extern template class Recoder<char, char16_t>;  // text -> UTF-16
-extern template class Recoder<char16_t, char>;  // UTF-16 -> text
+extern template class IconvStream<char, char16_t>;  // text -> UTF-16
+extern template class IconvStream<char16_t, char>;  // UTF-16 -> text
 
 }  // namespace QuorvelCli

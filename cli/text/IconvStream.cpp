@@ -1,4 +1,4 @@
-#include "Recoder.h"
+#include "IconvStream.h"
 
 #include <algorithm>
 #include <type_traits>
@@ -11,8 +11,8 @@ namespace QuorvelCli {
 
 // An encoding that iconv lacks is the user's to mend (the locale or --code-page): a Failure.
 template <typename In, typename Out>
-Recoder<In, Out>::Recoder(const char* to, const char* from, std::optional<char16_t> replacement) try
-    : converter_(to, from), unitSize_(Iconv::UnitSize(from)), replacement_(replacement) {
+IconvStream<In, Out>::IconvStream(const char* to, const char* from, std::optional<char16_t> replacement) try
+    : handle_(to, from), unitSize_(Iconv::UnitSize(from)), replacement_(replacement) {
 } catch (const std::runtime_error& error) {
     throw Failure(error.what());
 }
@@ -20,7 +20,7 @@ Recoder<In, Out>::Recoder(const char* to, const char* from, std::optional<char16
 // How much to step over where iconv can't go on: one code unit of the input's encoding (a lone
 // UTF-16 surrogate is two bytes), or one UTF-16 character (a surrogate pair, or a lone surrogate).
 template <typename In, typename Out>
-std::size_t Recoder<In, Out>::BadLength(std::basic_string_view<In> rest) const {
+std::size_t IconvStream<In, Out>::BadLength(std::basic_string_view<In> rest) const {
     if constexpr (std::is_same_v<In, char16_t>)
         return CodePage::CharacterAt(rest, 0) > 0xFFFF ? 2 : 1;
     else
@@ -28,26 +28,26 @@ std::size_t Recoder<In, Out>::BadLength(std::basic_string_view<In> rest) const {
 }
 
 template <typename In, typename Out>
-void Recoder<In, Out>::Replace(std::basic_string<Out>& out, std::size_t& used) {
+void IconvStream<In, Out>::Replace(std::basic_string<Out>& out, std::size_t& used) {
     if constexpr (std::is_same_v<Out, char16_t>) {
         if (used == out.size()) out.resize(2 * out.size());
         out[used++] = *replacement_;
     } else {
         std::u16string_view replacement(&*replacement_, 1);
-        if (!converter_.Convert(&replacement, out, used))
+        if (!handle_.Convert(&replacement, out, used))
             throw Failure("the replacement character can't be written either");
     }
     ++replaced_;
 }
 
 template <typename In, typename Out>
-Recoder<In, Out>::~Recoder() {
+IconvStream<In, Out>::~IconvStream() {
     Secret::Wipe(carried_);
     if (stopped_) Secret::Wipe(stopped_->units);
 }
 
 template <typename In, typename Out>
-void Recoder<In, Out>::Add(std::basic_string_view<In> piece, std::basic_string<Out>& out) {
+void IconvStream<In, Out>::Add(std::basic_string_view<In> piece, std::basic_string<Out>& out) {
     if (stopped_) {  // only shows more of the input where it stopped
         auto& units = stopped_->units;
         units.append(piece.substr(0, ShownUnits - std::min(ShownUnits, units.size())));
@@ -64,7 +64,7 @@ void Recoder<In, Out>::Add(std::basic_string_view<In> piece, std::basic_string<O
 }
 
 template <typename In, typename Out>
-void Recoder<In, Out>::Finish(std::basic_string<Out>& out) {
+void IconvStream<In, Out>::Finish(std::basic_string<Out>& out) {
     if (stopped_) return;
     const std::basic_string<In> rest = std::move(carried_);
     carried_.clear();
@@ -72,12 +72,12 @@ void Recoder<In, Out>::Finish(std::basic_string<Out>& out) {
 }
 
 template <typename In, typename Out>
-void Recoder<In, Out>::Run(std::basic_string_view<In> input, bool atEnd, std::basic_string<Out>& out) {
+void IconvStream<In, Out>::Run(std::basic_string_view<In> input, bool atEnd, std::basic_string<Out>& out) {
     const std::size_t size = input.size();
     std::size_t used = out.size();
     // Room for three output units per input unit (UTF-16 to UTF-8) covers nearly every case at once.
     out.resize(used + 3 * input.size() + 16);
-    while (!converter_.Convert(&input, out, used)) {
+    while (!handle_.Convert(&input, out, used)) {
         if (errno == EINVAL && !atEnd) {  // a character cut off: it waits for the next piece
             carried_.assign(input);
             break;
@@ -94,11 +94,11 @@ void Recoder<In, Out>::Run(std::basic_string_view<In> input, bool atEnd, std::ba
         input.remove_prefix(bad);
     }
     offset_ += size - input.size();
-    if (atEnd) converter_.Convert<In>(nullptr, out, used);  // a stateful encoding's closing shift
+    if (atEnd) handle_.Convert<In>(nullptr, out, used);  // a stateful encoding's closing shift
     out.resize(used);
 }
 
-template class Recoder<char, char16_t>;
-template class Recoder<char16_t, char>;
+template class IconvStream<char, char16_t>;
+template class IconvStream<char16_t, char>;
 
 }  // namespace QuorvelCli
