@@ -10,7 +10,7 @@
 
 #include "IconvStream.h"
 #include "LineBreaks.h"
-#include "cli/Lossless.h"
+#include "Lossless.h"
 #include "cli/Secret.h"
 #include "codepage/CodePage.h"
 #include "codepage/CodePageTable.h"

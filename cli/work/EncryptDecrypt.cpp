@@ -9,8 +9,8 @@
 #include "cipher/HexBlocks.h"
 #include "cipher/Unit_Quorvel.h"
 #include "cli/Errors.h"
-#include "cli/Lossless.h"
 #include "cli/text/HexReader.h"
+#include "cli/text/Lossless.h"
 
 namespace QuorvelCli {
 namespace {

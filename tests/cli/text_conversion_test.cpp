@@ -5,8 +5,8 @@
 #include <random>
 #include <string>
 
-#include "cli/Lossless.h"
 #include "cli/text/LineBreaks.h"
+#include "cli/text/Lossless.h"
 #include "cli/text/TextConversion.h"
 #include "codepage/CodePage.h"
 #include "support/Alphabets.h"

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <vector>
 
-#include "Secret.h"
+#include "cli/Secret.h"
 #include "codepage/CodePage.h"
 #include "codepage/CodePageTable.h"
 #include "codepage/Utf16.h"

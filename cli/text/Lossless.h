@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "Errors.h"
+#include "cli/Errors.h"
 
 namespace QuorvelCli {
 
