@@ -96,8 +96,11 @@ void OverwriteInPlace(int fd, off_t size, const std::string& name, Write write) 
     write();
     if (ftruncate(fd, size) != 0) ThrowSystemError(name);
     // A write by root keeps the set-user-ID and set-group-ID bits, which the new content doesn't earn.
+    // (Another user's write clears them itself, but for set-group-ID without group execute, which
+    // marks a file for locking, not a program; only the owner may change that.)
     const mode_t mode = StatusOf(fd, name).st_mode;
-    if (ModeForNewContent(mode) != (mode & 07777) && fchmod(fd, ModeForNewContent(mode)) != 0)
+    if (ModeForNewContent(mode) != (mode & 07777) && fchmod(fd, ModeForNewContent(mode)) != 0 &&
+        errno != EPERM)
         ThrowSystemError(name);
     if (fsync(fd) != 0) ThrowSystemError(name);
 }

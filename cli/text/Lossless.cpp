@@ -115,7 +115,11 @@ void LossTally::Add(std::u16string_view text, std::string_view ansi) {
     // Character by character only where something was lost.
     for (std::size_t at = 0; at < text.size();) {
         const std::size_t length = CharacterAt(text, at) > 0xFFFF ? 2 : 1;
-        if (text[at] != u'\0' && !Holds(codePage_, text.substr(at, length))) ++lost_;
+        if (text[at] != u'\0') {
+            const auto [known, added] = held_.try_emplace(CharacterAt(text, at));
+            if (added) known->second = Holds(codePage_, text.substr(at, length));
+            if (!known->second) ++lost_;
+        }
         at += length;
     }
 }

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "cli/Errors.h"
@@ -63,6 +64,7 @@ private:
     unsigned codePage_;
     std::uint64_t lost_ = 0;  // characters that don't read back the same
     std::uint64_t nuls_ = 0;
+    std::unordered_map<char32_t, bool> held_;  // whether the page holds a character, once asked
 };
 
 // A character's name: "U+4E2D".
