@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "cipher/HexBlocks.h"
-#include "cli/HexReader.h"
+#include "cli/text/HexReader.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "Errors.h"
-#include "Iconv.h"
+#include "cli/text/Iconv.h"
 #include "codepage/CodePageTable.h"
 
 namespace QuorvelCli {
@@ -80,6 +80,11 @@ constexpr OptionRow OptionTable[] = {
      "BIG5, SHIFT_JIS, UTF-16LE, ...: see iconv -l); the code page decides the bytes that the cipher sees",
      [](ParseState& state, std::string_view option, std::string value) {
          SetOnce(state.options.encoding, std::move(value), option);
+         // iconv's suffixes change or drop characters in silence: "?" for what ASCII lacks.
+         if (state.options.encoding->find('/') != std::string::npos)
+             throw UsageError("--encoding takes an encoding's name alone, not '" + *state.options.encoding +
+                              "': suffixes such as //TRANSLIT or //IGNORE change the text in silence "
+                              "(--lossy writes what can't be held, with a warning)");
          if (!Iconv::Knows(*state.options.encoding))
              throw UsageError("unknown encoding '" + *state.options.encoding + "' (iconv -l lists them)");
      }},

@@ -7,8 +7,8 @@
 #include <cstdlib>
 
 #include "Errors.h"
-#include "FileDescriptor.h"
-#include "Interruption.h"
+#include "cli/io/FileDescriptor.h"
+#include "cli/io/Interruption.h"
 
 namespace QuorvelCli {
 namespace {
@@ -63,6 +63,10 @@ termios KeyTyping(const termios& saved) {
     return typing;
 }
 
+// A terminal keeps at most this many bytes of a line being typed (Linux: 4096 with the line feed)
+// and drops what comes after in silence, so a key that fills the line may have been cut.
+constexpr std::size_t TerminalLine = 4095;
+
 // One line typed on the terminal with echo off; the terminal is set back even when interrupted,
 // and while the program is stopped (Ctrl-Z).
 Secret Prompt(int tty, std::string_view prompt) {
@@ -80,6 +84,10 @@ Secret Prompt(int tty, std::string_view prompt) {
         throw;
     }
     RestoreTerminal();
+    if (key.Size() >= TerminalLine)
+        throw Failure(
+            "the key fills the terminal's line of " + std::to_string(TerminalLine) +
+            " bytes, so the terminal may have cut it; give a key this long with --key-file or --key-env");
     if (key.View().ends_with('\r')) key.DropBack(1);
     return key;
 }

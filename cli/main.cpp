@@ -8,10 +8,10 @@
 #include <vector>
 
 #include "Arguments.h"
-#include "EncryptDecrypt.h"
 #include "Errors.h"
 #include "KeySource.h"
-#include "StandardStreams.h"
+#include "cli/io/StandardStreams.h"
+#include "cli/work/EncryptDecrypt.h"
 #include "codepage/CodePage.h"
 #include "version/QuorvelVersion.h"
 
@@ -44,11 +44,17 @@ text's encoding can't read, and a character that the code page can't write so
 that it reads back the same, or a NUL (with --bytes, a zero byte), since
 decryption would not give it back; the message says where. A key byte or
 character that can't be read or written so is refused, --lossy or not.
-decrypt refuses a character that the text's encoding can't hold, and a zero
-byte followed by more bytes (a wrong key); --lossy writes '?' or the window's
-cut text, with a warning. decrypt warns when the hex is not whole 8-byte blocks
-or the result is not valid text in the code page. Nothing is written until the
+--lossy gives the window's bytes, with a warning that counts what it took.
+decrypt refuses a character that the text's encoding can't hold (--lossy
+writes '?'), and a zero byte followed by more bytes: a wrong key, several
+ciphertexts joined, or a NUL encrypted with --lossy (--lossy writes the
+window's cut text). decrypt warns when the hex is not whole 8-byte blocks or
+the result is not valid text in the code page. Nothing is written until the
 whole input has been read.
+
+The format has no integrity check: a wrong key is noticed only when the bytes
+it gives away show it (a zero byte before more text, or bytes that are not text
+in the code page), which short texts seldom do; no word is no proof of the key.
 
 Exit status: 0 done, 1 failed (unreadable file, bad hex, a refused text or key,
 no key, a wrong key, out of memory), 2 wrong command line.
@@ -76,14 +82,18 @@ void EncryptOrDecrypt(const Options& options) {
         throw Failure(input.Name() + ": input file is output file");
     if (options.keyFile && output->WritesInto(*options.keyFile))
         throw Failure(*options.keyFile + ": key file is output file");
+    if (options.keyFile && input.SharesStreamWith(*options.keyFile))
+        throw Failure(*options.keyFile + ": key file is the input (" + input.Name() +
+                      "): the key would take the text; give the key or the text in a file of its own");
 
     const Secret typedKey = ReadKey(options, isatty(STDIN_FILENO) == 1);
     const Secret key(options.bytes ? std::string(typedKey.View())
                                    : KeyToAnsi(typedKey.View(), terminal, codePage));
 
-    const auto conversion = options.bytes ? Unconverted()
-                            : encrypt     ? TextToAnsi(textEncoding, codePage, options.lossy)
-                                          : AnsiToText(codePage, textEncoding, options.lossy);
+    const auto conversion =
+        options.bytes ? Unconverted(encrypt && options.lossy)
+        : encrypt     ? TextToAnsi(textEncoding, codePage, options.lossy, options.encoding.has_value())
+                      : AnsiToText(codePage, textEncoding, options.lossy);
     Progress progress(options.progress, isatty(STDERR_FILENO) == 1, input.Size());
     if (encrypt)
         Encrypt(input, *conversion, key.View(), options.bytes && !options.lossy, options.jobs, *output,

@@ -12,7 +12,7 @@
 #include <string_view>
 
 #include "FuzzInput.h"
-#include "cli/HexReader.h"
+#include "cli/text/HexReader.h"
 
 namespace {
 

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -134,6 +135,15 @@ inline bool IsFault(int signal) {
 inline void ExpectSuccess(const Result& result) {
     EXPECT_EQ(result.exitStatus, 0) << result.err;
     EXPECT_EQ(result.err, "");
+}
+
+// What encrypt --bytes --lossy says of the zero bytes in `bytes`, read from `name`.
+inline std::string ZeroBytesWarning(const std::string& name, std::string_view bytes) {
+    const auto zeros = std::count(bytes.begin(), bytes.end(), '\0');
+    if (zeros == 0) return "";
+    return "quorvel-cli: warning: " + name + ": " + std::to_string(zeros) +
+           (zeros == 1 ? " zero byte was" : " zero bytes were") +
+           " encrypted; decryption cuts the text at the first\n";
 }
 
 // What encrypting "Hello" under the key "k" writes.

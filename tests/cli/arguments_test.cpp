@@ -79,6 +79,10 @@ TEST(Arguments, RefusesWrongCommandLines) {
         {"encrypt", "--key-env", ""},
         {"encrypt", "--encoding="},
         {"encrypt", "--encoding", "NO-SUCH-ENCODING"},
+        {"decrypt", "--encoding", "ISO-8859-1//TRANSLIT"},  // iconv's suffixes
+        {"decrypt", "--encoding", "ASCII//TRANSLIT"},
+        {"decrypt", "--encoding=UTF-8//IGNORE"},
+        {"decrypt", "--encoding", "GBK//TRANSLIT//IGNORE"},
         {"encrypt", "--encoding", "GBK", "--bytes"},
         {"code-page", "--encoding", "GBK"},
     };

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "cipher/Unit_Quorvel.h"
-#include "cli/CipherRun.h"
+#include "cli/work/CipherRun.h"
 
 namespace {
 

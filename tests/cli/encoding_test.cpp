@@ -2,6 +2,7 @@
 // bytes and characters that an encoding can't take refused by name, keys that can't be read, and
 // a wrong key found by the zero byte that cuts the text.
 #include <gtest/gtest.h>
+#include <iconv.h>
 
 #include "EndToEnd.h"
 #include "TestLocales.h"
@@ -157,6 +158,36 @@ TEST_F(Encodings, RefusesAKeyByteThatTheTerminalsEncodingCannotRead) {
     }
 }
 
+// Notepad's UTF-8 files start with a byte-order mark: the file's, which the window never shows, so
+// it is never encrypted as U+FEFF; --encoding UTF-8 reads past it.
+TEST_F(Encodings, AByteOrderMarkIsTheFilesNotTheTexts) {
+    const std::string bom = "\xEF\xBB\xBF";
+    const std::string notes = File("notes.txt", bom + "中文\n");
+    const Result refused = Run({"encrypt", "--code-page", "936", "--key-file", keyFile, notes});
+    ExpectRefused(refused,
+                  notes + ": line 1, column 1: the text starts with U+FEFF, a UTF-8 byte-order mark");
+    EXPECT_NE(refused.err.find("--encoding UTF-8"), std::string::npos) << refused.err;
+    EXPECT_EQ(refused.err.find("65001"), std::string::npos)
+        << "advice that would encrypt U+FEFF: " << refused.err;
+    struct Case {
+        std::string encoding, codePage, text;
+        std::string ansi;  // what the cipher sees
+    };
+    const Case cases[] = {
+        {"UTF-8", "936", bom + "中文\n", "\xD6\xD0\xCE\xC4\r\n"},
+        {"utf8", "65001", bom + "中文", "中文"},
+        {"UTF-8", "65001", bom + bom + "x", bom + "x"},  // only the file's own mark
+        {"UTF-8", "65001", "x" + bom, "x" + bom},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.encoding + " " + c.codePage + " " + c.text);
+        const Result encrypted = Run({"encrypt", "--encoding", c.encoding, "--code-page", c.codePage,
+                                      "--key-file", keyFile, File("text", c.text)});
+        ExpectSuccess(encrypted);
+        EXPECT_EQ(encrypted.out, EncryptToHex(c.ansi, Key) + "\n");
+    }
+}
+
 // --- Decryption's side ---
 
 TEST_F(Encodings, RefusesADecryptedCharacterThatTheOutputEncodingCannotHold) {
@@ -224,6 +255,85 @@ TEST_F(Encodings, InAShiftJisLocaleBackslashAndTildeNeedCp932) {
     }
 }
 
+// UTF-8 text in `encoding`, by the system's iconv: the peer for what the program writes.
+std::string InEncoding(const std::string& utf8, const char* encoding) {
+    const iconv_t converter = iconv_open(encoding, "UTF-8");
+    EXPECT_NE(converter, reinterpret_cast<iconv_t>(-1)) << encoding;
+    std::string out(4 * utf8.size() + 16, '\0');
+    char* in = const_cast<char*>(utf8.data());
+    char* next = out.data();
+    std::size_t inLeft = utf8.size(), outLeft = out.size();
+    EXPECT_NE(iconv(converter, &in, &inLeft, &next, &outLeft), static_cast<std::size_t>(-1)) << encoding;
+    iconv(converter, nullptr, nullptr, &next, &outLeft);  // the closing shift
+    iconv_close(converter);
+    out.resize(static_cast<std::size_t>(next - out.data()));
+    return out;
+}
+
+// --lossy's '?' is a character of the output's encoding, in its shift state: a raw 3F byte would
+// be read as half a JIS character, shift every later UCS-2 character, or be SUB in EBCDIC.
+TEST_F(Encodings, LossyWritesItsQuestionMarkInTheOutputsOwnEncoding) {
+    struct Case {
+        const char* encoding;
+        std::string text;     // UTF-8, as decrypted under code page 65001
+        std::string written;  // the text with '?' for what the encoding can't hold
+        int replaced;
+    };
+    const Case cases[] = {
+        {"ISO-2022-JP", "日本€日本", "日本?日本", 1},
+        {"ISO-2022-JP", "日本€", "日本?", 1},
+        {"UCS-2LE", "a😀b😀c", "a?b?c", 2},
+        {"IBM037", "a中b", "a?b", 1},
+        {"ISO-8859-1", "中文 plan", "?? plan", 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.encoding) + " " + c.text);
+        const Result lossy = Run(
+            {"decrypt", "--lossy", "--code-page", "65001", "--encoding", c.encoding, "--key-file", keyFile},
+            EncryptToHex(c.text, Key));
+        EXPECT_EQ(lossy.exitStatus, 0) << lossy.err;
+        EXPECT_EQ(lossy.out, InEncoding(c.written, c.encoding));
+        EXPECT_NE(lossy.err.find(std::to_string(c.replaced) + " characters that " + c.encoding +
+                                 " can't hold were written as '?'"),
+                  std::string::npos)
+            << lossy.err;
+    }
+}
+
+// A code unit that a wide encoding can't read (a lone surrogate) is one U+FFFD, and what follows
+// is read as it was, never a byte out of step.
+TEST_F(Encodings, LossyReplacesOneCodeUnitOfAWideEncoding) {
+    struct Case {
+        std::string encoding;
+        std::string text;
+        std::string ansi;  // under code page 65001
+        std::string warning;
+    };
+    const Case cases[] = {
+        {"UTF-16LE",
+         std::string("a\0\x00\xD8"
+                     "b\0c\0",
+                     8),
+         "a\uFFFDbc", "2 bytes that UTF-16LE can't read were encrypted as 1 U+FFFD"},
+        {"UTF-16BE", std::string("\xDC\x00\0a\xDC\x01\0b", 8), "\uFFFDa\uFFFDb",
+         "4 bytes that UTF-16BE can't read were encrypted as 2 U+FFFD"},
+        {"UTF-32LE", std::string("a\0\0\0\x00\xD8\0\0b\0\0\0", 12), "a\uFFFDb",
+         "4 bytes that UTF-32LE can't read were encrypted as 1 U+FFFD"},
+        {"UTF-8",
+         "a\xFF\xFE"
+         "b",
+         "a\uFFFD\uFFFDb", "2 bytes that UTF-8 can't read were encrypted as 2 U+FFFD"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.encoding);
+        const Result lossy = Run({"encrypt", "--lossy", "--code-page", "65001", "--encoding", c.encoding,
+                                  "--key-file", keyFile, File("text", c.text)});
+        EXPECT_EQ(lossy.exitStatus, 0);
+        EXPECT_EQ(lossy.out, EncryptToHex(c.ansi, Key) + "\n");
+        EXPECT_NE(lossy.err.find(c.warning), std::string::npos) << lossy.err;
+    }
+}
+
 // --- A wrong key ---
 
 TEST_F(Encodings, AWrongKeyIsSaidOutLoud) {
@@ -234,7 +344,9 @@ TEST_F(Encodings, AWrongKeyIsSaidOutLoud) {
     const std::string cut = DecryptFromHex(hex.substr(0, hex.size() - 1), "secreT");
     ASSERT_LT(cut.size(), 1990u) << "the wrong key's bytes should hold a zero byte early";
     const std::string message = "the text ends at a zero byte after " + std::to_string(cut.size()) +
-                                " of 2000 bytes \u2014 wrong key?";
+                                " of 2000 bytes \u2014 a wrong key? Or several ciphertexts joined into "
+                                "one input (decrypt each on its own), or a text that held a NUL "
+                                "(encrypted with --lossy)";
 
     const std::string target = File("out.txt", "kept");
     for (const std::vector<std::string>& options :
@@ -244,7 +356,7 @@ TEST_F(Encodings, AWrongKeyIsSaidOutLoud) {
         auto toTarget = arguments;
         toTarget.insert(toTarget.end(), {"-o", target});
         ExpectRefused(Run(toTarget, hex),
-                      "standard input: " + message + " (--lossy writes the text before it)");
+                      "standard input: " + message + "; --lossy writes the text before it");
         EXPECT_EQ(CliProcess::ReadFile(target), "kept");
     }
     const Result lossy = Run({"decrypt", "--bytes", "--lossy", "--key-file", wrongKey}, hex);
@@ -256,6 +368,42 @@ TEST_F(Encodings, AWrongKeyIsSaidOutLoud) {
     const Result right = Run({"decrypt", "--bytes", "--key-file", keyFile}, EncryptToHex("Hello", Key));
     ExpectSuccess(right);
     EXPECT_EQ(right.out, "Hello");
+}
+
+// Every way that deciphered bytes go on after a zero byte is named, and whole blocks are checked
+// up to the end of the hex, a digit past the last whole block or not.
+TEST_F(Encodings, AZeroByteFollowedByMoreIsRefusedWhateverEndsTheHex) {
+    std::string text;
+    for (int i = 0; i < 2000; ++i) text += static_cast<char>(' ' + random() % 95);
+    const std::string hex = EncryptToHex(text, Key);
+    const std::string wrongKey = File("wrong", "secreT");
+    ASSERT_LT(DecryptFromHex(hex, "secreT").size(), 1990u)
+        << "the wrong key's bytes should hold a zero byte early";
+    struct Case {
+        std::string what;
+        std::vector<std::string> options;
+        std::string hex;
+        std::string named;  // in the message
+    };
+    const Case cases[] = {
+        {"a wrong key, one stray digit", {"--key-file", wrongKey}, hex + "A\n", "a wrong key?"},
+        {"a wrong key, seven stray digits", {"--key-file", wrongKey}, hex + "1234567\n", "a wrong key?"},
+        {"two ciphertexts appended",
+         {"--key-file", keyFile},
+         EncryptToHex("Hello, world\r\n", Key) + "\n" + EncryptToHex("Bye\r\n", Key) + "\n",
+         "several ciphertexts joined"},
+        {"a NUL that --lossy encrypted",
+         {"--key-file", keyFile},
+         EncryptToHex(std::string("ab\0cd", 5), Key),
+         "a text that held a NUL"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<std::string> arguments = {"decrypt", "--code-page", "1252"};
+        arguments.insert(arguments.end(), c.options.begin(), c.options.end());
+        ExpectRefused(Run(arguments, c.hex), "standard input: the text ends at a zero byte after ");
+        ExpectRefused(Run(arguments, c.hex), c.named);
+    }
 }
 
 }  // namespace

@@ -7,7 +7,7 @@
 #include <random>
 #include <string>
 
-#include "cli/HexReader.h"
+#include "cli/text/HexReader.h"
 
 namespace {
 

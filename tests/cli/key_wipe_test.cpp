@@ -9,7 +9,7 @@
 #include <cstring>
 
 #include "cli/Secret.h"
-#include "cli/TextConversion.h"
+#include "cli/text/TextConversion.h"
 #include "support/AddressSanitizer.h"
 
 namespace {

@@ -67,22 +67,54 @@ TEST_F(EndToEnd, NamesTheCodePagesThatHoldARefusedCharacter) {
     EXPECT_NE(refused.err.find("--lossy"), std::string::npos) << refused.err;
 }
 
+// --lossy gives the window's bytes, and says what the rule would have refused, counted.
 TEST_F(EndToEnd, LossyGivesTheWindowsBytes) {
     const std::string key = File("key", "k");
-    const std::pair<unsigned, std::string> cases[] = {{1252, "ab中"}, {936, "中😀"}, {932, "é"}};
-    for (const auto& [codePage, text] : cases) {
-        SCOPED_TRACE(text);
-        const Result lossy =
-            Run({"encrypt", "--lossy", "--key-file", key, "--code-page", std::to_string(codePage)}, text);
-        ExpectSuccess(lossy);
+    struct Case {
+        std::string codePage;  // empty: --bytes
+        std::string text;
+        std::vector<std::string> warnings;  // after "quorvel-cli: warning: standard input: "
+    };
+    const std::string lost = " that code page ";
+    const std::string windowsWay =
+        " can't write so that they read back the same were encrypted as the window "
+        "writes them ('?' or a similar character)";
+    const Case cases[] = {
+        {"1252", "ab中", {"1 character" + lost + "1252" + windowsWay}},
+        {"1252", "中ab文\n中", {"3 characters" + lost + "1252" + windowsWay}},
+        {"936", "中😀", {"1 character" + lost + "936" + windowsWay}},
+        {"932", "é", {"1 character" + lost + "932" + windowsWay}},
+        {"1252",
+         std::string("a\0b\0", 4),
+         {"2 NUL characters were encrypted; decryption cuts the text at the first"}},
+        {"936",
+         std::string("中\0😀", 8),
+         {"1 character" + lost + "936" + windowsWay,
+          "1 NUL character was encrypted; decryption cuts the text at the first"}},
+        {"", std::string("a\0b", 3), {"1 zero byte was encrypted; decryption cuts the text at the first"}},
+        {"1252", "plain", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.codePage + " " + c.text);
+        std::vector<std::string> arguments = {"encrypt", "--lossy", "--key-file", key};
+        if (c.codePage.empty())
+            arguments.push_back("--bytes");
+        else
+            arguments.insert(arguments.end(), {"--code-page", c.codePage});
+        const Result lossy = Run(arguments, c.text);
+        EXPECT_EQ(lossy.exitStatus, 0);
         // The window converts with the code-page library, and so must --lossy.
-        const std::string ansi = CodePage::ToAnsi(CodePage::FromAnsi(text, CodePage::Utf8), codePage);
+        const unsigned codePage = c.codePage.empty() ? 0 : static_cast<unsigned>(std::stoi(c.codePage));
+        const std::string ansi =
+            c.codePage.empty()
+                ? c.text
+                : CodePage::ToAnsi(CodePage::FromAnsi(WithCrLf(c.text), CodePage::Utf8), codePage);
         EXPECT_EQ(lossy.out, EncryptToHex(ansi, "k") + "\n");
+        std::string warnings;
+        for (const std::string& warning : c.warnings)
+            warnings += "quorvel-cli: warning: standard input: " + warning + "\n";
+        EXPECT_EQ(lossy.err, warnings);
     }
-    const std::string zero("a\0b", 3);
-    const Result bytes = Run({"encrypt", "--lossy", "--bytes", "--key-file", key}, zero);
-    ExpectSuccess(bytes);
-    EXPECT_EQ(bytes.out, EncryptToHex(zero, "k") + "\n");
 }
 
 TEST_F(EndToEnd, RefusesAKeyThatCannotComeBackWithoutShowingIt) {

@@ -8,7 +8,7 @@
 #include <string>
 #include <thread>
 
-#include "cli/OrderedWork.h"
+#include "cli/work/OrderedWork.h"
 
 namespace {
 

@@ -123,6 +123,26 @@ TEST_F(EndToEnd, RefusesToWriteOverTheKeyFile) {
     EXPECT_EQ(CliProcess::ReadFile(key), "secret\n");
 }
 
+// A key file that is standard input's pipe would take the whole text as the key, leaving the empty
+// text to encrypt.
+TEST_F(EndToEnd, RefusesAKeyFileThatIsTheInputsStream) {
+    for (const std::string name : {"/dev/stdin", "/dev/fd/0", "/proc/self/fd/0"}) {
+        for (const std::string command : {"encrypt", "decrypt"}) {
+            SCOPED_TRACE(command + " --key-file " + name);
+            const Result result = Run({command, "--key-file", name}, HelloHex, Feed::Pipe);
+            EXPECT_EQ(result.exitStatus, 1);
+            EXPECT_EQ(result.out, "");
+            EXPECT_TRUE(
+                result.err.starts_with("quorvel-cli: " + name + ": key file is the input (standard input)"))
+                << result.err;
+        }
+    }
+    // A regular file as standard input is read again from its start: the key and the text are whole.
+    const Result fromFile = Run({"encrypt", "--key-file", "/dev/stdin"}, "Hello", Feed::File);
+    ExpectSuccess(fromFile);
+    EXPECT_EQ(fromFile.out, EncryptToHex("Hello", "Hello") + "\n");
+}
+
 TEST_F(EndToEnd, AnEmptyFileNameIsSaidToBeEmpty) {
     const std::string key = File("key", "k");
     const std::pair<std::vector<std::string>, std::string> cases[] = {
@@ -229,6 +249,133 @@ TEST_F(EndToEnd, WritesInPlaceWhereItCantReplace) {
     }
 }
 
+// A file that someone else put in /tmp (or any sticky folder that others may write) under the name
+// the user will give: the kernel's protected_regular rule keeps the shell's '>' from writing into it.
+TEST_F(EndToEnd, RefusesAnotherUsersFileInAStickyFolderThatOthersMayWrite) {
+    if (!IsRoot()) GTEST_SKIP() << "needs root to give files to other users";
+    const std::string key = File("key", "k");
+    fs::permissions(folder.Path(), fs::perms::all);
+    fs::permissions(key, fs::perms::all);
+    struct Case {
+        std::string what;
+        std::string folderMode;
+        uid_t fileOwner;
+        bool asNobody;
+        bool refused;
+    };
+    const Case cases[] = {
+        {"a third user's file, written by nobody", "1777", 4242, true, true},
+        {"a user's file, written by root", "1777", 4242, false, true},
+        {"in a folder that only its group may write", "1770", 4242, false, true},
+        {"the folder owner's file", "1777", 0, true, false},  // written in place: the owner's choice
+        {"the user's own file", "1777", 65534, true, false},
+        {"a folder that others may not write", "1755", 4242, false, false},
+    };
+    int number = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const fs::path shared = folder.Path() / ("shared" + std::to_string(++number));
+        fs::create_directory(shared);
+        const fs::path target = folder.Write(shared.filename() / "notes.hex", "planted");
+        ASSERT_EQ(chown(target.c_str(), c.fileOwner, c.fileOwner), 0);
+        ASSERT_EQ(chmod(target.c_str(), 0666), 0);
+        ASSERT_EQ(chmod(shared.c_str(), static_cast<mode_t>(std::stoi(c.folderMode, nullptr, 8))), 0);
+        CliProcess::Run run = Prepared({"encrypt", "--key-file", key, "-o", target}, "Hello");
+        if (c.asNobody) AsNobody(run);
+        const Result result = CliProcess::Start(run);
+        if (c.refused) {
+            EXPECT_EQ(result.exitStatus, 1);
+            EXPECT_NE(result.err.find("another user's file in a sticky folder"), std::string::npos)
+                << result.err;
+            EXPECT_EQ(CliProcess::ReadFile(target), "planted");
+        } else {
+            ExpectSuccess(result);
+            EXPECT_EQ(CliProcess::ReadFile(target), HelloHex);
+        }
+    }
+}
+
+// New content earns none of the old program's rights: the kernel drops set-user-ID, set-group-ID
+// and capabilities on an ordinary write, and so does a replaced or overwritten target.
+TEST_F(EndToEnd, AWrittenFileLosesSetUserIdAndCapabilities) {
+    if (!IsRoot()) GTEST_SKIP() << "needs root to set capabilities";
+    const std::string key = File("key", "k");
+    // VFS_CAP_REVISION_2: CAP_NET_RAW (13) permitted and effective.
+    const unsigned char capability[20] = {0x01, 0, 0, 0x02, 0, 0x20, 0, 0};
+    const std::pair<std::string, std::string> cases[] = {
+        {"replaced", ""},
+        {"written in place (a bind-mounted file)", "mount --bind bound/source bound/t"},
+    };
+    for (const auto& [what, mountSetup] : cases) {
+        SCOPED_TRACE(what);
+        if (!mountSetup.empty() && !CanMount()) {
+            std::cout << "skipped (no private mount namespace here): " << what << "\n";
+            continue;
+        }
+        fs::remove_all(folder.Path() / "bound");
+        fs::create_directory(folder.Path() / "bound");
+        const fs::path target = folder.Write("bound/t", "old program");
+        const fs::path written = mountSetup.empty() ? target : folder.Write("bound/source", "old program");
+        for (const fs::path& file : {target, written}) {
+            ASSERT_EQ(chmod(file.c_str(), 06755), 0);
+            if (setxattr(file.c_str(), "security.capability", capability, sizeof capability, 0) != 0)
+                GTEST_SKIP() << "the temporary folder's file system takes no capabilities";
+        }
+        CliProcess::Run run = Prepared({"encrypt", "--key-file", key, "-o", "bound/t"}, "Hello");
+        if (!mountSetup.empty()) InMountNamespace(run, mountSetup);
+        ExpectSuccess(CliProcess::Start(run));
+        EXPECT_EQ(CliProcess::ReadFile(written), HelloHex);
+        struct stat status {};
+        ASSERT_EQ(stat(written.c_str(), &status), 0);
+        EXPECT_EQ(status.st_mode & 07777, 0755u);
+        EXPECT_EQ(Attribute(written, "security.capability"), "(none)");
+    }
+}
+
+// Written in place, the file is the old one or the whole result, whatever signal comes mid-write.
+TEST_F(EndToEnd, AnEndingSignalWaitsUntilAnInPlaceWriteIsDone) {
+    if (!IsRoot()) GTEST_SKIP() << "needs root to run as nobody in a folder nobody may not write";
+    const std::string key = File("key", "k");
+    fs::permissions(folder.Path(), fs::perms::all);
+    fs::permissions(key, fs::perms::all);
+    fs::create_directory(folder.Path() / "shut");
+    fs::permissions(folder.Path() / "tmp", fs::perms::all);  // where nobody's result waits
+    const std::string text = RandomBytes(8 << 20, true);
+    const std::string hex = EncryptToHex(text, "k") + "\n";
+    const std::string old(24 << 20, 'x');  // longer than the result: a mix keeps its tail
+    int caught = 0;
+    for (const int signal : {SIGTERM, SIGINT, SIGHUP, SIGTERM, SIGINT, SIGHUP}) {
+        SCOPED_TRACE(signal);
+        const fs::path target = folder.Write("shut/t", old);
+        ASSERT_EQ(chmod(target.c_str(), 0666), 0);
+        ASSERT_EQ(chmod((folder.Path() / "shut").c_str(), 0755), 0);  // takes no new file from nobody
+        CliProcess::Run run = Prepared({"encrypt", "--bytes", "--key-file", key, "-o", "shut/t"});
+        AsNobody(run);
+        CliProcess::Running running(run);
+        running.Write(text);
+        running.CloseInput();
+        // Stopped once the result's first bytes are in the file: mid-write, as a rule.
+        const int file = open(target.c_str(), O_RDONLY | O_CLOEXEC);
+        ASSERT_GE(file, 0);
+        char first[16] = {};
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (pread(file, first, sizeof first, 0) == sizeof first && first[0] == 'x' &&
+               std::chrono::steady_clock::now() < deadline) {
+        }
+        kill(running.Pid(), SIGSTOP);
+        struct stat status {};
+        fstat(file, &status);
+        close(file);
+        if (status.st_size == static_cast<off_t>(old.size())) ++caught;  // not cut to size yet
+        kill(running.Pid(), signal);
+        kill(running.Pid(), SIGCONT);
+        running.Wait();
+        const std::string now = CliProcess::ReadFile(target);
+        EXPECT_TRUE(now == hex || now == old) << "a mix of " << now.size() << " bytes";
+    }
+    std::cout << "stopped before the file was cut to size: " << caught << " of 6\n";
+}
+
 // --- A target swapped while the run works ---
 
 TEST_F(EndToEnd, AFifoSwappedForAFileIsNotWrittenInto) {
@@ -290,6 +437,38 @@ TEST_F(EndToEnd, WaitsForANonBlockingStandardOutput) {
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
     EXPECT_EQ(got.size(), 2 * text.size() + 1);
     EXPECT_TRUE(got == EncryptToHex(text, "k") + "\n");
+}
+
+// The writer's end of standard input set O_NONBLOCK (shared with the reader's), written late and
+// in pieces: every piece is waited for, never "Resource temporarily unavailable".
+TEST_F(EndToEnd, WaitsForANonBlockingStandardInput) {
+    const std::string key = File("key", "k");
+    const std::string text = RandomText(3000);
+    int pipeFds[2];
+    ASSERT_EQ(pipe2(pipeFds, O_CLOEXEC | O_NONBLOCK), 0);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, pipeFds[0], STDIN_FILENO);
+    const std::vector<std::string> arguments = {QUORVEL_CLI,  "encrypt", "--code-page", "65001",
+                                                "--key-file", key,       "-o",          "out.hex"};
+    const auto argv = CliProcess::Pointers(arguments);
+    const auto envp = CliProcess::Pointers(environment);
+    const std::string out = (folder.Path() / "out.hex").string();
+    posix_spawn_file_actions_addchdir_np(&actions, folder.Path().c_str());
+    pid_t pid = 0;
+    ASSERT_EQ(posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data()), 0);
+    posix_spawn_file_actions_destroy(&actions);
+    close(pipeFds[0]);
+    for (std::size_t at = 0; at < text.size(); at += 1000) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));  // the program finds nothing yet
+        const std::string_view piece = std::string_view(text).substr(at, 1000);
+        ASSERT_EQ(write(pipeFds[1], piece.data(), piece.size()), static_cast<ssize_t>(piece.size()));
+    }
+    close(pipeFds[1]);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_EQ(CliProcess::ReadFile(out), EncryptToHex(WithCrLf(text), "k") + "\n");  // UTF-8 as it is
 }
 
 }  // namespace

@@ -69,7 +69,8 @@ TEST_F(EndToEnd, AgreesWithEncryptToHexAndDecryptFromHexOnRandomBytes) {
         const std::string keyFile = File("key", key);
         const Result encrypted =
             Run({"encrypt", "--bytes", "--lossy", "--key-file", keyFile}, text, Feed::Pipe);
-        ExpectSuccess(encrypted);
+        EXPECT_EQ(encrypted.exitStatus, 0);
+        EXPECT_EQ(encrypted.err, ZeroBytesWarning("standard input", text));
         ASSERT_EQ(encrypted.out, EncryptToHex(text, key) + "\n");
 
         // Hex of odd length in both cases, with blanks and line breaks strewn about.
@@ -141,8 +142,10 @@ TEST_F(EndToEnd, AgreesWithOpenSslEncOnZeroFilledBytes) {
         ASSERT_EQ(peer.exitStatus, 0) << peer.err;
 
         const std::string keyFile = File("key", key);
-        const Result ours = Run({"encrypt", "--bytes", "--lossy", "--key-file", keyFile, File("text", text)});
-        ExpectSuccess(ours);
+        const std::string textFile = File("text", text);
+        const Result ours = Run({"encrypt", "--bytes", "--lossy", "--key-file", keyFile, textFile});
+        EXPECT_EQ(ours.exitStatus, 0);
+        EXPECT_EQ(ours.err, ZeroBytesWarning(textFile, text));
         EXPECT_EQ(ours.out, ToHex(peer.out) + "\n") << "size " << size;
 
         // Back again: OpenSSL's decryption, cut before the first zero byte.
@@ -243,10 +246,11 @@ TEST_F(EndToEnd, ConvertsToTheCodePageInForceOrChosen) {
         std::vector<std::string> encrypt = {"encrypt", "--key-file", key};
         encrypt.insert(encrypt.end(), c.options.begin(), c.options.end());
         const Result encrypted = Run(encrypt, c.text);
-        ExpectSuccess(encrypted);
+        EXPECT_EQ(encrypted.exitStatus, 0);
         EXPECT_EQ(encrypted.out, EncryptToHex(c.ansi, "k") + "\n");
 
-        if (c.ansi.find('?') != std::string::npos) continue;  // nothing to come back to
+        if (c.ansi.find('?') != std::string::npos) continue;  // nothing to come back to, and a warning
+        EXPECT_EQ(encrypted.err, "");
         std::vector<std::string> decrypt = {"decrypt", "--key-file", key};
         decrypt.insert(decrypt.end(), c.options.begin(), c.options.end());
         EXPECT_EQ(Run(decrypt, encrypted.out).out, c.text);
@@ -372,6 +376,9 @@ TEST_F(EndToEnd, ShowsHelpAndVersion) {
     const Result help = Run({"--help"});
     ExpectSuccess(help);
     EXPECT_TRUE(help.out.starts_with("Usage: quorvel-cli encrypt")) << help.out;
+    // A wrong key is noticed only sometimes: the help must not promise more.
+    EXPECT_NE(help.out.find("no integrity check"), std::string::npos) << help.out;
+    EXPECT_NE(help.out.find("no proof of the key"), std::string::npos) << help.out;
     const Result version = Run({"--version"});
     ExpectSuccess(version);
     EXPECT_EQ(version.out, std::string("quorvel-cli ") + QuorvelVersion::Text + "\n");

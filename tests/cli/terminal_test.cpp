@@ -149,6 +149,32 @@ TEST_F(EndToEnd, ReadsTheKeyALineAtATimeWhateverStateTheTerminalWasLeftIn) {
     }
 }
 
+// The terminal keeps 4095 bytes of a line and drops the rest in silence: a key that fills the line
+// may have been cut, and is refused.
+TEST_F(EndToEnd, AKeyThatFillsTheTerminalsLineIsRefused) {
+    for (const std::size_t length : {4094, 4095, 4096, 6000}) {
+        SCOPED_TRACE(length);
+        const std::string key(length, 'k');
+        const std::string hexFile = File("note.hex", EncryptToHex("Hello", key));
+        Terminal terminal;
+        if (!terminal.IsOpen()) GTEST_SKIP() << "no pseudo-terminal";
+        const pid_t pid = StartOnTerminal(terminal, {"decrypt", hexFile}, environment);
+        ASSERT_GT(pid, 0);
+        ASSERT_TRUE(WaitFor([&] { return terminal.Prompting(); }));
+        for (std::size_t at = 0; at < key.size(); at += 512) {
+            terminal.Type(std::string_view(key).substr(at, 512));
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        terminal.Type("\r");
+        int status = 0;
+        waitpid(pid, &status, 0);
+        const bool refused = length >= 4095;
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == (refused ? 1 : 0)) << terminal.Shown();
+        EXPECT_EQ(terminal.Shown().find("--key-file") != std::string::npos, refused) << terminal.Shown();
+        EXPECT_EQ(terminal.Shown().find("Hello") != std::string::npos, !refused) << terminal.Shown();
+    }
+}
+
 // A stand-in for a shell with job control: runs the program as a foreground job on the terminal,
 // reports 'S' on `report` when the job stops, takes the terminal back, and on a byte from `resume`
 // brings the job to the foreground again (fg). Exits with the job's exit status (100 + its

@@ -5,9 +5,9 @@
 #include <random>
 #include <string>
 
-#include "cli/LineBreaks.h"
-#include "cli/Lossless.h"
-#include "cli/TextConversion.h"
+#include "cli/text/LineBreaks.h"
+#include "cli/text/Lossless.h"
+#include "cli/text/TextConversion.h"
 #include "codepage/CodePage.h"
 #include "support/Alphabets.h"
 
@@ -25,7 +25,7 @@ protected:
     std::size_t Below(std::size_t n) { return Alphabets::Below(random, n); }
 
     // Feeds `whole` in pieces of random sizes up to `maxPiece`.
-    std::string InPieces(Conversion& conversion, std::string_view whole, std::size_t maxPiece) {
+    std::string InPieces(TextFilter& conversion, std::string_view whole, std::size_t maxPiece) {
         std::string out;
         for (std::size_t at = 0; at < whole.size();) {
             const std::size_t size = 1 + Below(maxPiece);
@@ -184,7 +184,7 @@ TEST_F(PieceByPiece, UnreadableBytesAreNamedWhereverThePiecesEnd) {
     const auto lossyToAnsi = TextToAnsi("UTF-8", 65001, true);
     EXPECT_EQ(InPieces(*lossyToAnsi, text, 3), "ab\r\ncd\xC3\xA9x\xEF\xBF\xBD\xEF\xBF\xBDyz");
     EXPECT_EQ(lossyToAnsi->Warnings(),
-              std::vector<std::string>{"2 bytes that UTF-8 can't read were encrypted as U+FFFD"});
+              std::vector<std::string>{"2 bytes that UTF-8 can't read were encrypted as 2 U+FFFD"});
 }
 
 TEST_F(PieceByPiece, ACharacterTheOutputEncodingCannotHoldIsNamed) {

@@ -4,8 +4,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "Errors.h"
 #include "StandardStreams.h"
+#include "cli/Errors.h"
 
 namespace QuorvelCli {
 
@@ -35,6 +35,12 @@ bool Input::FeedsOn(int fd) const {
     const int flags = fcntl(fd, F_GETFL);
     const off_t at = lseek(fd, 0, SEEK_CUR);
     return (flags != -1 && (flags & O_APPEND) != 0) || (at >= 0 && static_cast<std::uint64_t>(at) < *size_);
+}
+
+bool Input::SharesStreamWith(const std::string& path) const {
+    struct stat in {
+    }, other{};
+    return !size_ && fstat(fd_, &in) == 0 && stat(path.c_str(), &other) == 0 && SameFile(in, other);
 }
 
 std::size_t Input::Read(std::span<char> buffer) { return ReadAll(fd_, buffer, name_); }

@@ -12,18 +12,18 @@ namespace {
 constexpr bool IsDigit(char c) { return HexBlocks::DigitValue(c) != HexBlocks::NotDigit; }
 
 // 1 for a blank or a line break, which the command line skips. The four tests are added, not
-// ORed: ORed, the compiler makes them one bit test, and the survey below is no longer vector code.
+// ORed: ORed, the compiler makes them one bit test, and the pass below is no longer vector code.
 std::uint8_t Skipped(char c) {
     return static_cast<std::uint8_t>((c == ' ') + (c == '\t') + (c == '\r') + (c == '\n'));
 }
 
 // What a piece holds besides digits, found in one pass of vector code.
-struct Survey {
+struct PieceContents {
     bool skipped = false;  // a blank or a line break
     bool bad = false;      // anything else
 };
 
-Survey SurveyOf(std::string_view piece) {
+PieceContents ContentsOf(std::string_view piece) {
     std::uint8_t skipped = 0, bad = 0;
     for (const char c : piece) {
         const std::uint8_t skip = Skipped(c);
@@ -79,11 +79,11 @@ bool HexReader::Feed(std::string_view piece, std::string& digits) {
         offset_ = lineStart_ = 3;
         piece.remove_prefix(3);
     }
-    const Survey survey = SurveyOf(piece);
-    const std::string_view good = survey.bad ? piece.substr(0, FirstBad(piece)) : piece;
+    const PieceContents contents = ContentsOf(piece);
+    const std::string_view good = contents.bad ? piece.substr(0, FirstBad(piece)) : piece;
 
     const std::size_t before = digits.size();
-    if (survey.skipped) {
+    if (contents.skipped) {
         AppendDigits(good, digits);
         if (const std::size_t lineFeed = good.rfind('\n'); lineFeed != std::string_view::npos) {
             line_ += static_cast<std::uint64_t>(std::count(good.begin(), good.end(), '\n'));
@@ -94,7 +94,7 @@ bool HexReader::Feed(std::string_view piece, std::string& digits) {
     }
     digitCount_ += digits.size() - before;  // the digits before a bad character count, however cut
 
-    if (survey.bad) {
+    if (contents.bad) {
         const std::uint64_t at = offset_ + good.size();
         bad_ = BadCharacter{at, line_, at - lineStart_ + 1, static_cast<unsigned char>(piece[good.size()])};
         return false;

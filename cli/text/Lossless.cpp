@@ -5,7 +5,7 @@
 #include <cstring>
 #include <vector>
 
-#include "Secret.h"
+#include "cli/Secret.h"
 #include "codepage/CodePage.h"
 #include "codepage/CodePageTable.h"
 #include "codepage/RoundTrip.h"
@@ -87,6 +87,45 @@ void LosslessText::Refuse(char32_t character) const {
                         std::to_string(codePage_) + " so that it reads back the same; use --code-page 65001" +
                         PagesThatHold(character) + ", or --lossy for the window's bytes",
                     character);
+}
+
+void LossTally::Add(std::u16string_view text, std::string_view ansi) {
+    nuls_ += static_cast<std::uint64_t>(std::count(text.begin(), text.end(), u'\0'));
+    if (CodePage::FromAnsi(ansi, codePage_) == text) return;
+    // Character by character only where something was lost.
+    for (std::size_t at = 0; at < text.size();) {
+        const std::size_t length = CharacterAt(text, at) > 0xFFFF ? 2 : 1;
+        if (text[at] != u'\0') {
+            const auto [known, added] = held_.try_emplace(CharacterAt(text, at));
+            if (added) known->second = Holds(codePage_, text.substr(at, length));
+            if (!known->second) ++lost_;
+        }
+        at += length;
+    }
+}
+
+void LossTally::AddAscii(std::string_view text) {
+    nuls_ += static_cast<std::uint64_t>(std::count(text.begin(), text.end(), '\0'));
+}
+
+std::vector<std::string> LossTally::Warnings() const {
+    std::vector<std::string> warnings;
+    if (lost_ > 0)
+        warnings.push_back(std::to_string(lost_) + (lost_ == 1 ? " character" : " characters") +
+                           " that code page " + std::to_string(codePage_) +
+                           " can't write so that they read back the same were encrypted as the window "
+                           "writes them ('?' or a similar character)");
+    if (nuls_ > 0)
+        warnings.push_back(std::to_string(nuls_) +
+                           (nuls_ == 1 ? " NUL character was" : " NUL characters were") +
+                           " encrypted; decryption cuts the text at the first");
+    return warnings;
+}
+
+std::vector<std::string> ZeroByteWarnings(std::uint64_t zeroBytes) {
+    if (zeroBytes == 0) return {};
+    return {std::to_string(zeroBytes) + (zeroBytes == 1 ? " zero byte was" : " zero bytes were") +
+            " encrypted; decryption cuts the text at the first"};
 }
 
 void CheckKey(std::u16string_view key, std::string_view ansi, unsigned codePage) {

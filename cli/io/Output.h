@@ -22,8 +22,9 @@ public:
 
 // The output that -o names (none or "-": standard output). The target is opened once, before any
 // work, and every later step acts on what was opened, never on the name again. Throws Failure for
-// a target that the user may not write, as cp would, a folder, or a standard stream that was
-// closed.
+// a target that the user may not write, as cp would, a folder, a standard stream that was
+// closed, and another user's file in a sticky folder that others may write (/tmp), which the
+// kernel's protected_regular rule keeps from the shell's '>' too.
 //
 // - A target that is one of the program's own standard streams (standard output, /dev/stdout,
 //   /dev/stderr, /dev/fd/2, the same file as standard output): the result is held (in memory,
@@ -34,14 +35,17 @@ public:
 // - A new file, or a regular file replaced whole: the result is built in a file of its own in the
 //   target's folder, unnamed where the system has O_TMPFILE and /proc (so that not even SIGKILL
 //   leaves it behind), else named ".quorvel-cli-XXXXXX" and removed by a failed run or a signal.
-//   At Commit() it gets the replaced file's owner, group, mode, access list and other extended
-//   attributes, is flushed to disk (fsync) and takes the target's name with one rename. A new file
-//   gets the usual 0666 less the umask. A symbolic link named as the target that leads to a
-//   regular file (or nowhere) is replaced, not followed, and replacing breaks hard links.
-// - A regular file that can't be replaced so (a file mounted on its name, another user's file in
-//   a sticky folder, a file whose owner or attributes can't be carried over, a folder that takes
-//   no new file): written in place once the whole result is ready, the disk space set aside
-//   first, then cut to the result's size. Its owner, mode and attributes stay as they are.
+//   At Commit() it gets the replaced file's owner, group, mode (without set-user-ID and
+//   set-group-ID), access list and other extended attributes (without capabilities), is flushed to disk
+//   (fsync) and takes the target's name with one rename. A new file gets the usual 0666 less the umask. A
+//   symbolic link named as the target that leads to a regular file (or nowhere) is replaced, not followed,
+//   and replacing breaks hard links.
+// - A regular file that can't be replaced so (a file mounted on its name, a file in a sticky
+//   folder that only its owner may rename, a file whose owner or attributes can't be carried over,
+//   a folder that takes no new file): written in place once the whole result is ready, the disk
+//   space set aside first, then cut to the result's size, with the signals that end the program
+//   held until it is done (SIGKILL or a crash can still leave a mix there). Its owner, mode (less
+//   set-user-ID and set-group-ID) and attributes stay as they are.
 std::unique_ptr<Output> OutputTo(const std::optional<std::string>& path);
 
 }  // namespace QuorvelCli

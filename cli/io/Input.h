@@ -22,6 +22,10 @@ public:
     // Whether writing to `fd` would add to this input while it is read: `fd` is the same regular
     // file, open for appending or at a place before the input's end (as cat judges it).
     bool FeedsOn(int fd) const;
+    // Whether the file at `path` is this input's own stream of bytes (a pipe, terminal or socket,
+    // such as /dev/stdin), which reading it would take from the input. A regular file opened again
+    // is read from its start, apart from this input.
+    bool SharesStreamWith(const std::string& path) const;
 
 private:
     FileDescriptor file_;  // the named file; none for standard input

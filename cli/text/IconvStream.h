@@ -1,6 +1,7 @@
-// A streaming iconv conversion. What it can't convert either becomes a replacement (one per byte,
-// or per character when reading UTF-16) or stops it there, remembering where (Stopped()); a
-// character cut off at the end of a piece waits for the next piece.
+// A streaming iconv conversion. What it can't convert either becomes a replacement (one per code
+// unit of the input's encoding: a byte, or two bytes of UTF-16; one per character when reading
+// UTF-16 from the program) or stops it there, remembering where (Stopped()); a character cut off at
+// the end of a piece waits for the next piece.
 #pragma once
 
 #include <cstdint>
@@ -22,14 +23,16 @@ struct Unconvertible {
 };
 
 template <typename In, typename Out>
-class Recoder {
+class IconvStream {
 public:
     // Without a replacement, the conversion is strict: it stops at the first input it can't convert.
-    Recoder(const char* to, const char* from, std::optional<Out> replacement);
+    // Into UTF-16 the replacement is written as it is (U+FFFD); out of UTF-16 it is converted like
+    // the text, so that it takes the output's own encoding and shift state ('?').
+    IconvStream(const char* to, const char* from, std::optional<char16_t> replacement);
     // Wipes the input it keeps (a cut-off character, where it stopped): it may be a key's.
-    ~Recoder();
-    Recoder(const Recoder&) = delete;
-    Recoder& operator=(const Recoder&) = delete;
+    ~IconvStream();
+    IconvStream(const IconvStream&) = delete;
+    IconvStream& operator=(const IconvStream&) = delete;
 
     // Appends the conversion of `piece` to `out`. Once stopped, adds nothing, but fills up the
     // units that Stopped() shows.
@@ -40,20 +43,26 @@ public:
     bool Carries() const { return !carried_.empty(); }
 
     const std::optional<Unconvertible<In>>& Stopped() const { return stopped_; }
-    std::uint64_t Replaced() const { return replaced_; }  // how many replacements were written
+    std::uint64_t Replaced() const { return replaced_; }            // how many replacements were written
+    std::uint64_t ReplacedUnits() const { return replacedUnits_; }  // input units they stand for
 
 private:
     void Run(std::basic_string_view<In> input, bool atEnd, std::basic_string<Out>& out);
 
-    Iconv::Converter converter_;
-    std::optional<Out> replacement_;
+    void Replace(std::basic_string<Out>& out, std::size_t& used);
+    std::size_t BadLength(std::basic_string_view<In> rest) const;
+
+    Iconv::Handle handle_;
+    std::size_t unitSize_;  // bytes of one code unit of the input's encoding
+    std::optional<char16_t> replacement_;
     std::basic_string<In> carried_;  // the start of a character cut off at the end of the last piece
     std::uint64_t offset_ = 0;       // input units converted (or replaced) so far
     std::uint64_t replaced_ = 0;
+    std::uint64_t replacedUnits_ = 0;
     std::optional<Unconvertible<In>> stopped_;
 };
 
-extern template class Recoder<char, char16_t>;  // text -> UTF-16
-extern template class Recoder<char16_t, char>;  // UTF-16 -> text
+extern template class IconvStream<char, char16_t>;  // text -> UTF-16
+extern template class IconvStream<char16_t, char>;  // UTF-16 -> text
 
 }  // namespace QuorvelCli

@@ -14,10 +14,10 @@
 #include <random>
 #include <span>
 
-#include "Errors.h"
 #include "FileDescriptor.h"
 #include "Interruption.h"
 #include "StandardStreams.h"
+#include "cli/Errors.h"
 
 namespace QuorvelCli {
 namespace {
@@ -79,30 +79,43 @@ FileDescriptor OpenTarget(const std::string& path) {
     ThrowSystemError(path);
 }
 
+// The mode a file keeps when its content is replaced: without set-user-ID and set-group-ID.
+mode_t ModeForNewContent(mode_t mode) { return mode & 07777 & ~static_cast<mode_t>(S_ISUID | S_ISGID); }
+
 // Regular file `fd` written over from its start with the `size` bytes that `write` gives, then cut
 // to that size. The disk space is set aside first where the file system can, so that a full disk
-// stops the run before the file is touched.
+// stops the run before the file is touched. The signals that end the program wait until the file
+// is whole: ended in between, it would hold the start of the result and the old file's tail.
 template <typename Write>
 void OverwriteInPlace(int fd, off_t size, const std::string& name, Write write) {
     if (size > 0 && fallocate(fd, FALLOC_FL_KEEP_SIZE, 0, size) != 0 && errno != EOPNOTSUPP &&
         errno != ENOSYS)
         ThrowSystemError(name);
+    const HeldSignals held;
     if (lseek(fd, 0, SEEK_SET) != 0) ThrowSystemError(name);
     write();
-    if (ftruncate(fd, size) != 0 || fsync(fd) != 0) ThrowSystemError(name);
+    if (ftruncate(fd, size) != 0) ThrowSystemError(name);
+    // A write by root keeps the set-user-ID and set-group-ID bits, which the new content doesn't earn.
+    // (Another user's write clears them itself, but for set-group-ID without group execute, which
+    // marks a file for locking, not a program; only the owner may change that.)
+    const mode_t mode = StatusOf(fd, name).st_mode;
+    if (ModeForNewContent(mode) != (mode & 07777) && fchmod(fd, ModeForNewContent(mode)) != 0 &&
+        errno != EPERM)
+        ThrowSystemError(name);
+    if (fsync(fd) != 0) ThrowSystemError(name);
 }
 
 // A result held until Commit(), then written: in memory up to HeldInMemory bytes, and past that in
 // an unlinked temporary file in $TMPDIR (or /tmp), so memory stays bounded whatever the size and
 // nothing is left on disk by a run that dies.
-class Held : public Output {
+class HeldUntilCommit : public Output {
 public:
     static constexpr std::size_t HeldInMemory = 4 << 20;
 
     // Written through standard stream `stream` at Commit().
-    Held(int stream, std::string name) : stream_(stream), name_(std::move(name)) {}
+    HeldUntilCommit(int stream, std::string name) : stream_(stream), name_(std::move(name)) {}
     // Written to `owned` at Commit(); `inPlace`: a regular file, written over from its start.
-    Held(FileDescriptor owned, std::string name, bool inPlace = false)
+    HeldUntilCommit(FileDescriptor owned, std::string name, bool inPlace = false)
         : owned_(std::move(owned)), name_(std::move(name)), inPlace_(inPlace) {}
 
     void Write(std::string_view bytes) override {
@@ -180,9 +193,11 @@ bool DropAttributesNotIn(int reference, int fd) {
 }
 
 // Every extended attribute (the access list among them) but those that the system's xattr.conf
-// says never to copy, such as a file system's own bookkeeping.
+// says never to copy, such as a file system's own bookkeeping, and the program's capabilities,
+// which the kernel drops on a write as it drops the set-user-ID bit: the new content earns none.
 int CopiedAttribute(const char* name, struct error_context* context) {
-    return attr_copy_action(name, context) != ATTR_ACTION_SKIP;
+    return std::strcmp(name, "security.capability") != 0 &&
+           attr_copy_action(name, context) != ATTR_ACTION_SKIP;
 }
 
 // Owner, group, extended attributes and mode of `replaced` given to `fd`; false when the system
@@ -191,7 +206,7 @@ bool CarryAttributes(int replaced, int fd, const std::string& path) {
     const struct stat status = StatusOf(replaced, path);
     return fchown(fd, status.st_uid, status.st_gid) == 0 &&
            attr_copy_fd(path.c_str(), replaced, path.c_str(), fd, CopiedAttribute, nullptr) == 0 &&
-           DropAttributesNotIn(replaced, fd) && fchmod(fd, status.st_mode & 07777) == 0;
+           DropAttributesNotIn(replaced, fd) && fchmod(fd, ModeForNewContent(status.st_mode)) == 0;
 }
 
 // Whether the name `path` can be given to another file: not when a file is mounted on it (a bind
@@ -335,22 +350,39 @@ std::unique_ptr<Output> ThroughStandardStream(int fd, FileDescriptor target = {}
     const std::string name = StandardStreamName(fd);
     if (WasClosed(fd)) throw Failure(name + " is closed: the result has nowhere to go");
     const int flags = fcntl(fd, F_GETFL);
-    if (flags == -1 || (flags & O_ACCMODE) != O_RDONLY) return std::make_unique<Held>(fd, name);
+    if (flags == -1 || (flags & O_ACCMODE) != O_RDONLY) return std::make_unique<HeldUntilCommit>(fd, name);
     // Standard input (or another stream opened for reading only) that is a device such as
     // /dev/null or a terminal: written as opened.
     if (target.IsOpen() && !S_ISREG(StatusOf(target.Get(), name).st_mode))
-        return std::make_unique<Held>(std::move(target), name);
+        return std::make_unique<HeldUntilCommit>(std::move(target), name);
     throw Failure(name + " is open only for reading: the result has nowhere to go");
+}
+
+// The kernel's protected_regular rule, whatever the machine's setting: in a sticky folder that others
+// may write (/tmp), a file owned by neither the user nor the folder's owner may have been put there
+// for the user to write into. Opened without O_CREAT, as here, the kernel would not stop it.
+void RefuseAPlantedFile(const std::string& path, int target) {
+    struct stat folder {};
+    const struct stat file = StatusOf(target, path);
+    if (stat(FolderOf(path).c_str(), &folder) != 0 || (folder.st_mode & S_ISVTX) == 0 ||
+        (folder.st_mode & (S_IWGRP | S_IWOTH)) == 0 || file.st_uid == geteuid() ||
+        file.st_uid == folder.st_uid)
+        return;
+    throw Failure(path +
+                  ": another user's file in a sticky folder that others may write (such as /tmp): not "
+                  "written, since anyone may have put it there; have its owner remove it, or write it "
+                  "with the shell's '>' where the system allows that");
 }
 
 // A regular file that exists: replaced by a draft where it can be, else written in place.
 std::unique_ptr<Output> RegularFile(const std::string& path, FileDescriptor target) {
+    RefuseAPlantedFile(path, target.Get());
     if (Renamable(path)) {
         auto draft = std::make_unique<Draft>(path);
         if (draft->IsOpen() && CarryAttributes(target.Get(), draft->Get(), path))
             return std::make_unique<ReplacedFile>(path, std::move(target), std::move(draft));
     }
-    return std::make_unique<Held>(std::move(target), path, true);
+    return std::make_unique<HeldUntilCommit>(std::move(target), path, true);
 }
 
 }  // namespace
@@ -367,7 +399,7 @@ std::unique_ptr<Output> OutputTo(const std::optional<std::string>& path) {
     if (const int stream = StandardStreamOf(status); stream >= 0)
         return ThroughStandardStream(stream, std::move(target));
     if (S_ISREG(status.st_mode)) return RegularFile(*path, std::move(target));
-    return std::make_unique<Held>(std::move(target), *path);
+    return std::make_unique<HeldUntilCommit>(std::move(target), *path);
 }
 
 }  // namespace QuorvelCli

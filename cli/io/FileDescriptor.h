@@ -30,7 +30,8 @@ private:
     int fd_ = -1;
 };
 
-// One read of up to buffer.size() bytes; 0 at the end. Throws Failure naming `name`.
+// One read of up to buffer.size() bytes; 0 at the end. A descriptor set non-blocking that has
+// nothing yet is waited on. Throws Failure naming `name`.
 std::size_t ReadSome(int fd, std::span<char> buffer, const std::string& name);
 
 // Fills `buffer` as far as the file goes: fewer bytes only at its end.

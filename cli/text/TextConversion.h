@@ -13,9 +13,10 @@
 
 namespace QuorvelCli {
 
-class Conversion {
+// One direction of that path, fed in pieces.
+class TextFilter {
 public:
-    virtual ~Conversion() = default;
+    virtual ~TextFilter() = default;
     virtual void Add(std::string_view piece, std::string& out) = 0;  // appends
     virtual void Finish(std::string& out) = 0;                       // appends what was held back
     // What to warn of once the whole text went through: with --lossy, how much was replaced; for
@@ -31,14 +32,17 @@ std::string TerminalEncoding();
 // Unless `lossy`, the text is held to the lossless rule (see Lossless.h): LossyText is thrown at
 // the first bytes that the text's encoding can't read (with their offset, line, column and hex),
 // and at the first character that the code page can't write so that it reads back the same, or a
-// NUL. With `lossy`, unreadable bytes become U+FFFD.
-std::unique_ptr<Conversion> TextToAnsi(const std::string& textEncoding, unsigned codePage,
-                                       bool lossy = false);
+// NUL. With `lossy`, unreadable bytes become U+FFFD, and Warnings() counts what the rule would have
+// refused. With `skipByteOrderMark` (--encoding UTF-8 given), a UTF-8 byte-order mark that starts
+// the first piece is the file's and is left out; without it, the mark is refused with that advice.
+std::unique_ptr<TextFilter> TextToAnsi(const std::string& textEncoding, unsigned codePage, bool lossy = false,
+                                       bool skipByteOrderMark = false);
 // Unless `lossy`, LossyText is thrown at the first character that the text's encoding can't hold;
 // with `lossy`, it is written as '?'.
-std::unique_ptr<Conversion> AnsiToText(unsigned codePage, const std::string& textEncoding,
+std::unique_ptr<TextFilter> AnsiToText(unsigned codePage, const std::string& textEncoding,
                                        bool lossy = false);
-std::unique_ptr<Conversion> Unconverted();  // --bytes
+// --bytes; with `countZeroBytes` (encrypt --lossy) warns of the zero bytes that went through.
+std::unique_ptr<TextFilter> Unconverted(bool countZeroBytes = false);
 
 // The key, in the terminal's encoding: the same as a text, except that it is one line and its line
 // breaks stay as they are, and that it is always held to the lossless rule: a byte that the

@@ -5,12 +5,12 @@
 #include <vector>
 
 #include "CipherRun.h"
-#include "Errors.h"
-#include "HexReader.h"
-#include "Lossless.h"
 #include "OrderedWork.h"
 #include "cipher/HexBlocks.h"
 #include "cipher/Unit_Quorvel.h"
+#include "cli/Errors.h"
+#include "cli/text/HexReader.h"
+#include "cli/text/Lossless.h"
 
 namespace QuorvelCli {
 namespace {
@@ -48,14 +48,15 @@ unsigned JobsOrAllCores(unsigned jobs) { return jobs != 0 ? jobs : AvailableCore
 class ZeroCut {
 public:
     // The part of `bytes` (what follows the bytes given before) that comes before the first zero.
-    // The bytes of a block that the hex only partly gives (`whole` false) are noise, warned of as
-    // such: they are cut, never taken for a sign of a wrong key.
-    std::string_view Take(std::string_view bytes, bool whole) {
+    // Only the first `wholeBytes` come from whole blocks: those of a block that the hex only partly
+    // gives are noise, warned of as such, cut and never taken for a sign of a wrong key.
+    std::string_view Take(std::string_view bytes, std::size_t wholeBytes) {
         const std::size_t zero = zeroSeen_ ? 0 : bytes.find('\0');
         if (!zeroSeen_) before_ += std::min(zero, bytes.size());
         zeroSeen_ = zeroSeen_ || zero != bytes.npos;
-        if (zeroSeen_ && whole)
-            moreAfterZero_ = moreAfterZero_ || bytes.find_first_not_of('\0', zero) != bytes.npos;
+        if (zeroSeen_)
+            moreAfterZero_ =
+                moreAfterZero_ || bytes.substr(0, wholeBytes).find_first_not_of('\0', zero) != bytes.npos;
         return bytes.substr(0, zero);
     }
     // Once true, nothing more need be deciphered. Read by the thread that submits the pieces while
@@ -71,7 +72,7 @@ private:
 
 }  // namespace
 
-void Encrypt(Input& input, Conversion& toAnsi, std::string_view key, bool refuseZeroBytes, unsigned jobs,
+void Encrypt(Input& input, TextFilter& toAnsi, std::string_view key, bool refuseZeroBytes, unsigned jobs,
              Output& output, Progress& progress) {
     const CipherRun cipher(key, Unit_Quorvel::ForEncryption);
     OrderedWork work(
@@ -109,7 +110,7 @@ void Encrypt(Input& input, Conversion& toAnsi, std::string_view key, bool refuse
     output.Write("\n");
 }
 
-void Decrypt(Input& input, Conversion& fromAnsi, std::string_view key, bool lossy, unsigned jobs,
+void Decrypt(Input& input, TextFilter& fromAnsi, std::string_view key, bool lossy, unsigned jobs,
              Output& output, Progress& progress) {
     const CipherRun cipher(key, Unit_Quorvel::ForDecryption);
     HexReader reader;
@@ -119,7 +120,7 @@ void Decrypt(Input& input, Conversion& fromAnsi, std::string_view key, bool loss
         JobsOrAllCores(jobs), [&cipher](WorkPiece& piece) { cipher.AppendDeciphered(piece.in, piece.out); },
         [&](WorkPiece& piece) {
             if (cut.MoreAfterZero()) return;
-            fromAnsi.Add(cut.Take(piece.out, piece.in.size() % BlockDigits == 0), text);
+            fromAnsi.Add(cut.Take(piece.out, WholeBlocks(piece.in.size(), BlockDigits) / 2), text);
             output.Write(text);
             text.clear();
         });
@@ -146,13 +147,16 @@ void Decrypt(Input& input, Conversion& fromAnsi, std::string_view key, bool loss
     }
 
     // Text that encrypt made holds no zero byte before its fill: more bytes after one mean a wrong
-    // key, or hex that isn't the ciphertext of a text.
+    // key, or hex that isn't the ciphertext of one text. The hex has no integrity check to tell
+    // which: several ciphertexts joined end each at the fill of their last block, and a NUL that
+    // encrypt --lossy took ends the text too.
     if (cut.MoreAfterZero()) {
         const std::string wrongKey =
             "the text ends at a zero byte after " + std::to_string(cut.Before()) + " of " +
             std::to_string((reader.DigitCount() + BlockDigits - 1) / BlockDigits * BlockSize) +
-            " bytes \u2014 wrong key?";
-        if (!lossy) throw Failure(input.Name() + ": " + wrongKey + " (--lossy writes the text before it)");
+            " bytes \u2014 a wrong key? Or several ciphertexts joined into one input (decrypt each on its "
+            "own), or a text that held a NUL (encrypted with --lossy)";
+        if (!lossy) throw Failure(input.Name() + ": " + wrongKey + "; --lossy writes the text before it");
         Warn(input.Name() + ": " + wrongKey);
     }
     output.Write(text);

@@ -8,8 +8,10 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <unordered_map>
+#include <vector>
 
-#include "Errors.h"
+#include "cli/Errors.h"
 
 namespace QuorvelCli {
 
@@ -47,6 +49,24 @@ private:
     std::uint64_t column_ = 0;  // characters since the line began
 };
 
+// With --lossy: what the rule would have refused, counted for the warning.
+class LossTally {
+public:
+    explicit LossTally(unsigned codePage) : codePage_(codePage) {}
+
+    // As LosslessText::Check and CheckAscii take them.
+    void Add(std::u16string_view text, std::string_view ansi);
+    void AddAscii(std::string_view text);
+    // "2 characters that code page 1252 can't write ...", "1 NUL ..."; none when nothing was lost.
+    std::vector<std::string> Warnings() const;
+
+private:
+    unsigned codePage_;
+    std::uint64_t lost_ = 0;  // characters that don't read back the same
+    std::uint64_t nuls_ = 0;
+    std::unordered_map<char32_t, bool> held_;  // whether the page holds a character, once asked
+};
+
 // A character's name: "U+4E2D".
 std::string CodePointName(char32_t character);
 
@@ -56,5 +76,8 @@ void CheckKey(std::u16string_view key, std::string_view ansi, unsigned codePage)
 
 // --bytes: throws LossyText for a zero byte in `bytes`, which start at `offset` in the input.
 void CheckNoZeroByte(std::string_view bytes, std::uint64_t offset);
+
+// --bytes --lossy: the warning for `zeroBytes` zero bytes encrypted; none for none.
+std::vector<std::string> ZeroByteWarnings(std::uint64_t zeroBytes);
 
 }  // namespace QuorvelCli

@@ -2,15 +2,16 @@
 
 #include <langinfo.h>
 
+#include <algorithm>
 #include <clocale>
 #include <cstdio>
 #include <cstring>
 #include <optional>
 
+#include "IconvStream.h"
 #include "LineBreaks.h"
 #include "Lossless.h"
-#include "Recoder.h"
-#include "Secret.h"
+#include "cli/Secret.h"
 #include "codepage/CodePage.h"
 #include "codepage/CodePageTable.h"
 #include "codepage/Utf16.h"
@@ -18,13 +19,7 @@
 namespace QuorvelCli {
 namespace {
 
-// "utf-8", "UTF8" and "UTF-8" name the same encoding.
-std::string Normalized(std::string_view encoding) {
-    std::string name;
-    for (const char c : encoding)
-        if (c != '-' && c != '_') name += static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
-    return name;
-}
+using Iconv::Normalized;
 
 bool IsUtf8(const std::string& encoding) { return Normalized(encoding) == "UTF8"; }
 
@@ -42,6 +37,14 @@ std::string ShiftJisNote(const std::string& encoding) {
            "--encoding CP932 reads them as \\ and ~)";
 }
 
+// A UTF-8 file may start with the byte-order mark U+FEFF, which is the file's and not the text's:
+// Notepad writes it, and the window never shows it.
+constexpr std::string_view ByteOrderMark = "\xEF\xBB\xBF";
+constexpr char TextStart[] = "line 1, column 1: ";
+constexpr char ByteOrderMarkNote[] =
+    "the text starts with U+FEFF, a UTF-8 byte-order mark, which belongs to the file and not the "
+    "text; give --encoding UTF-8, which reads past it";
+
 // "D6 D0 CE C4"
 std::string HexBytes(std::string_view bytes) {
     std::string hex;
@@ -54,21 +57,33 @@ std::string HexBytes(std::string_view bytes) {
 }
 
 // Text in its encoding -> ANSI text with CR LF line breaks.
-class TextToAnsiConversion : public Conversion {
+class TextToAnsiFilter : public TextFilter {
 public:
-    TextToAnsiConversion(const std::string& textEncoding, unsigned codePage, bool lossy)
+    TextToAnsiFilter(const std::string& textEncoding, unsigned codePage, bool lossy, bool skipByteOrderMark)
         : encoding_(textEncoding),
+          skipByteOrderMark_(skipByteOrderMark && IsUtf8(textEncoding)),
           decoder_(Iconv::Utf16Name(), textEncoding.c_str(), lossy ? std::optional(u'\uFFFD') : std::nullopt),
           utf8Text_(IsUtf8(textEncoding)),
           codePage_(codePage) {
-        if (!lossy) check_.emplace(codePage);
+        if (lossy)
+            tally_.emplace(codePage);
+        else
+            check_.emplace(codePage);
     }
 
     void Add(std::string_view piece, std::string& out) override {
+        if (skipByteOrderMark_ && !piece.empty()) {  // the first piece, which holds the mark whole
+            skipByteOrderMark_ = false;
+            if (piece.starts_with(ByteOrderMark)) {
+                piece.remove_prefix(ByteOrderMark.size());
+                asciiBytes_ += ByteOrderMark.size();
+            }
+        }
         if (utf8Text_ && !decoder_.Carries() && !decoder_.Stopped() && CodePage::IsAscii(piece)) {
             const std::size_t start = out.size();
             lineBreaks_.Add(piece, out);
             if (check_) check_->CheckAscii(std::string_view(out).substr(start));
+            if (tally_) tally_->AddAscii(std::string_view(out).substr(start));
             asciiBytes_ += piece.size();
             return;
         }
@@ -86,14 +101,18 @@ public:
         if (decoder_.Stopped()) RefuseUnreadable(out);
     }
     std::vector<std::string> Warnings() const override {
-        if (decoder_.Replaced() == 0) return {};
-        return {std::to_string(decoder_.Replaced()) + " bytes that " + encoding_ +
-                " can't read were encrypted as U+FFFD"};
+        std::vector<std::string> warnings = tally_ ? tally_->Warnings() : std::vector<std::string>{};
+        if (decoder_.Replaced() > 0)
+            warnings.insert(warnings.begin(), std::to_string(decoder_.ReplacedUnits()) + " bytes that " +
+                                                  encoding_ + " can't read were encrypted as " +
+                                                  std::to_string(decoder_.Replaced()) + " U+FFFD");
+        return warnings;
     }
 
 private:
     void Flush(std::string& out) {
         const std::string ansi = CodePage::ToAnsi(lines_, codePage_);
+        if (tally_) tally_->Add(lines_, ansi);
         if (check_) {
             try {
                 check_->Check(lines_, ansi);
@@ -101,6 +120,8 @@ private:
                 const char32_t c = refused.Character();
                 if (IsShiftJis(encoding_) && (c == U'\u00A5' || c == U'\u203E'))
                     throw LossyText(refused.what() + ShiftJisNote(encoding_), c);
+                if (utf8Text_ && c == U'\uFEFF' && std::string_view(refused.what()).starts_with(TextStart))
+                    throw LossyText(std::string(TextStart) + ByteOrderMarkNote, c);
                 throw;
             }
         }
@@ -122,23 +143,25 @@ private:
     }
 
     std::string encoding_;
-    Recoder<char, char16_t> decoder_;
+    bool skipByteOrderMark_;  // until the first piece
+    IconvStream<char, char16_t> decoder_;
     bool utf8Text_;
     std::uint64_t asciiBytes_ = 0;  // bytes that went past the decoder (ASCII in UTF-8)
     LineBreaks lineBreaks_{"\r\n"};
     unsigned codePage_;
     std::optional<LosslessText> check_;  // none with --lossy
+    std::optional<LossTally> tally_;     // with --lossy
     std::u16string text_, lines_;        // kept to reuse their buffers
 };
 
 // ANSI text -> text in its encoding with LF line breaks.
-class AnsiToTextConversion : public Conversion {
+class AnsiToTextFilter : public TextFilter {
 public:
-    AnsiToTextConversion(unsigned codePage, const std::string& textEncoding, bool lossy)
+    AnsiToTextFilter(unsigned codePage, const std::string& textEncoding, bool lossy)
         : codePage_(codePage),
           encoding_(textEncoding),
           asciiShortcut_(IsUtf8(textEncoding)),
-          encoder_(textEncoding.c_str(), Iconv::Utf16Name(), lossy ? std::optional('?') : std::nullopt) {}
+          encoder_(textEncoding.c_str(), Iconv::Utf16Name(), lossy ? std::optional(u'?') : std::nullopt) {}
 
     void Add(std::string_view piece, std::string& out) override {
         if (asciiShortcut_ && held_.empty() && CodePage::IsAscii(piece)) {
@@ -196,15 +219,25 @@ private:
     bool asciiShortcut_;
     std::string held_;  // ANSI text not yet safe to convert
     LineBreaks lineBreaks_{"\n"};
-    Recoder<char16_t, char> encoder_;
+    IconvStream<char16_t, char> encoder_;
     std::u16string lines_;
     bool allValid_ = true;
 };
 
-class Unchanged : public Conversion {
+class Unchanged : public TextFilter {
 public:
-    void Add(std::string_view piece, std::string& out) override { out.append(piece); }
+    explicit Unchanged(bool countZeroBytes) : countZeroBytes_(countZeroBytes) {}
+    void Add(std::string_view piece, std::string& out) override {
+        if (countZeroBytes_)
+            zeroBytes_ += static_cast<std::uint64_t>(std::count(piece.begin(), piece.end(), '\0'));
+        out.append(piece);
+    }
     void Finish(std::string&) override {}
+    std::vector<std::string> Warnings() const override { return ZeroByteWarnings(zeroBytes_); }
+
+private:
+    bool countZeroBytes_;
+    std::uint64_t zeroBytes_ = 0;
 };
 
 }  // namespace
@@ -216,18 +249,21 @@ std::string TerminalEncoding() {
     return codeset;
 }
 
-std::unique_ptr<Conversion> TextToAnsi(const std::string& textEncoding, unsigned codePage, bool lossy) {
-    return std::make_unique<TextToAnsiConversion>(textEncoding, codePage, lossy);
+std::unique_ptr<TextFilter> TextToAnsi(const std::string& textEncoding, unsigned codePage, bool lossy,
+                                       bool skipByteOrderMark) {
+    return std::make_unique<TextToAnsiFilter>(textEncoding, codePage, lossy, skipByteOrderMark);
 }
 
-std::unique_ptr<Conversion> AnsiToText(unsigned codePage, const std::string& textEncoding, bool lossy) {
-    return std::make_unique<AnsiToTextConversion>(codePage, textEncoding, lossy);
+std::unique_ptr<TextFilter> AnsiToText(unsigned codePage, const std::string& textEncoding, bool lossy) {
+    return std::make_unique<AnsiToTextFilter>(codePage, textEncoding, lossy);
 }
 
-std::unique_ptr<Conversion> Unconverted() { return std::make_unique<Unchanged>(); }
+std::unique_ptr<TextFilter> Unconverted(bool countZeroBytes) {
+    return std::make_unique<Unchanged>(countZeroBytes);
+}
 
 std::string KeyToAnsi(std::string_view key, const std::string& terminalEncoding, unsigned codePage) {
-    Recoder<char, char16_t> decoder(Iconv::Utf16Name(), terminalEncoding.c_str(), std::nullopt);
+    IconvStream<char, char16_t> decoder(Iconv::Utf16Name(), terminalEncoding.c_str(), std::nullopt);
     std::u16string text;
     text.reserve(key.size() + 1);  // never grows, so that the wipe below reaches every copy
     decoder.Add(key, text);

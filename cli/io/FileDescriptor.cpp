@@ -7,7 +7,7 @@
 #include <cerrno>
 #include <vector>
 
-#include "Errors.h"
+#include "cli/Errors.h"
 
 namespace QuorvelCli {
 
@@ -34,10 +34,24 @@ void FileDescriptor::Close(const std::string& name) {
     if (fd_ >= 0 && close(Release()) != 0) ThrowSystemError(name);
 }
 
+namespace {
+
+// A descriptor set non-blocking (by whoever shares it) is waited on until it can go on.
+void WaitUntilReady(int fd, short events, const std::string& name) {
+    pollfd ready{fd, events, 0};
+    if (poll(&ready, 1, -1) < 0 && errno != EINTR) ThrowSystemError(name);
+}
+
+}  // namespace
+
 std::size_t ReadSome(int fd, std::span<char> buffer, const std::string& name) {
     for (;;) {
         const ssize_t got = read(fd, buffer.data(), buffer.size());
         if (got >= 0) return static_cast<std::size_t>(got);
+        if (errno == EAGAIN || errno == EWOULDBLOCK) {
+            WaitUntilReady(fd, POLLIN, name);
+            continue;
+        }
         if (errno != EINTR) ThrowSystemError(name);
     }
 }
@@ -57,8 +71,7 @@ void WriteAll(int fd, std::string_view bytes, const std::string& name) {
         const ssize_t written = write(fd, bytes.data(), bytes.size());
         if (written < 0 && errno == EINTR) continue;
         if (written < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-            pollfd ready{fd, POLLOUT, 0};
-            if (poll(&ready, 1, -1) < 0 && errno != EINTR) ThrowSystemError(name);
+            WaitUntilReady(fd, POLLOUT, name);
             continue;
         }
         if (written < 0) ThrowSystemError(name);

@@ -7,17 +7,17 @@
 
 #include <string_view>
 
-#include "Input.h"
-#include "Output.h"
 #include "Progress.h"
-#include "TextConversion.h"
+#include "cli/io/Input.h"
+#include "cli/io/Output.h"
+#include "cli/text/TextConversion.h"
 
 namespace QuorvelCli {
 
 // The hex ciphertext as one line: uppercase, then a line feed. Throws Failure, naming the input,
 // for a text that the lossless rule refuses (see Lossless.h) and, with `refuseZeroBytes`, for a
 // zero byte in the ANSI text.
-void Encrypt(Input& input, Conversion& toAnsi, std::string_view key, bool refuseZeroBytes, unsigned jobs,
+void Encrypt(Input& input, TextFilter& toAnsi, std::string_view key, bool refuseZeroBytes, unsigned jobs,
              Output& output, Progress& progress);
 
 // Gives the text up to the first deciphered zero byte. Throws Failure for hex text that can't be
@@ -26,7 +26,7 @@ void Encrypt(Input& input, Conversion& toAnsi, std::string_view key, bool refuse
 // byte before its fill); with `lossy` that is a warning. Warns on standard error, and goes on, when
 // the digits are not whole 8-byte blocks (a hex text cut short?) and when the deciphered bytes are
 // not valid text in the code page.
-void Decrypt(Input& input, Conversion& fromAnsi, std::string_view key, bool lossy, unsigned jobs,
+void Decrypt(Input& input, TextFilter& fromAnsi, std::string_view key, bool lossy, unsigned jobs,
              Output& output, Progress& progress);
 
 }  // namespace QuorvelCli

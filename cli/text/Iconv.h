@@ -1,4 +1,4 @@
-// The one wrapper around iconv: the converter handle, and the loop that converts into a
+// The one wrapper around iconv: the handle iconv_open gives, and the loop that converts into a
 // string grown as it fills. Away from Windows only.
 #pragma once
 
@@ -16,18 +16,24 @@ const char* Utf16Name();
 // Whether iconv converts between `encoding` and UTF-16, both ways.
 bool Knows(const std::string& encoding);
 
-class Converter {
+// The name in capitals without '-' and '_': "utf-8", "UTF8" and "UTF-8" name the same encoding.
+std::string Normalized(std::string_view encoding);
+
+// The bytes of one code unit of `encoding`: 2 for UTF-16 and UCS-2, 4 for UTF-32 and UCS-4, else 1.
+std::size_t UnitSize(std::string_view encoding);
+
+class Handle {
 public:
     // Throws std::bad_alloc when out of memory, std::runtime_error when iconv can't convert between them.
-    Converter(const char* to, const char* from);
-    ~Converter();
-    Converter(const Converter&) = delete;
-    Converter& operator=(const Converter&) = delete;
+    Handle(const char* to, const char* from);
+    ~Handle();
+    Handle(const Handle&) = delete;
+    Handle& operator=(const Handle&) = delete;
 
     // Converts from the front of `input` into `out` from unit `used` on, growing `out` whenever it
     // is full; `used` counts the units written. True when all of `input` converted; false where
     // iconv stopped, with errno EILSEQ (input it can't convert) or EINVAL (a sequence cut off at the
-    // end), and `input` starting there. A null `input` brings out what the converter holds back in
+    // end), and `input` starting there. A null `input` brings out what the handle holds back in
     // case more input follows.
     template <typename In, typename Out>
     bool Convert(std::basic_string_view<In>* input, std::basic_string<Out>& out, std::size_t& used) {
