@@ -97,7 +97,7 @@ void LossTally::Add(std::u16string_view text, std::string_view ansi) {
         const std::size_t length = CharacterAt(text, at) > 0xFFFF ? 2 : 1;
         if (text[at] != u'\0') {
             const auto [known, added] = held_.try_emplace(CharacterAt(text, at));
-            if (added) known->second = Holds(codePage_, text.substr(at, length));
+            if (added) known->second = CodePage::Holds(text.substr(at, length), codePage_);
             if (!known->second) ++lost_;
         }
         at += length;
