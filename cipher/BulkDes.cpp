@@ -87,7 +87,7 @@ bool IsAvailable(Path path) {
 }
 
 // Bit n (1..64) of the key, as the standard numbers them: bit 1 is the top bit of byte 0.
-std::uint64_t KeyBit(const Unit_Quorvel::KeyBlock& key, int n) {
+std::uint64_t KeyBit(const Unit_Quorvel::KeyBlock& key, std::size_t n) {
     return (key[(n - 1) / 8] >> (7 - (n - 1) % 8)) & 1;
 }
 
@@ -125,10 +125,10 @@ Schedule::Schedule(const Unit_Quorvel::KeyBlock& key, std::uint8_t direction) : 
     // C0 D0 through PC-1, then each subkey bit from its place there, as the window's cipher reads
     // it: a word of all ones or all zero.
     std::uint64_t c0d0[57];
-    for (int k = 1; k <= 56; ++k) c0d0[k] = KeyBit(key, DesTables::PC1[k]);
-    for (int i = 1; i <= 16; ++i) {
+    for (std::size_t k = 1; k <= 56; ++k) c0d0[k] = KeyBit(key, DesTables::PC1[k]);
+    for (std::size_t i = 1; i <= 16; ++i) {
         std::uint64_t* round = keyBits_[direction == Unit_Quorvel::ForDecryption ? 16 - i : i - 1];
-        for (int j = 1; j <= 48; ++j) round[j - 1] = 0 - c0d0[Unit_Quorvel::RoundKeyIndex[i][j]];
+        for (std::size_t j = 1; j <= 48; ++j) round[j - 1] = 0 - c0d0[Unit_Quorvel::RoundKeyIndex[i][j]];
     }
     Wipe::Bytes(c0d0, sizeof c0d0);
 }

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 
 namespace DesTables {
@@ -49,8 +50,8 @@ inline constexpr std::array<std::uint8_t, 33> P = {0,
 
 // Where P puts S-box output bit `bit` (1..32): the q with P[q] == bit.
 constexpr int PlaceAfterP(int bit) {
-    for (int q = 1; q <= 32; ++q)
-        if (P[q] == bit) return q;
+    for (std::size_t q = 1; q <= 32; ++q)
+        if (P[q] == bit) return static_cast<int>(q);
     return 0;
 }
 

@@ -20,11 +20,12 @@ namespace {
 constexpr std::array<Bits<48>, 17> MakeRoundKeyIndex() {
     std::array<Bits<48>, 17> table{};
     int shifts = 0;  // s_i
-    for (int i = 1; i <= 16; ++i) {
+    for (std::size_t i = 1; i <= 16; ++i) {
         shifts += DesTables::LeftShifts[i];
-        for (int j = 1; j <= 48; ++j) {
+        for (std::size_t j = 1; j <= 48; ++j) {
             const int p = DesTables::PC2[j];
-            table[i][j] = p <= 28 ? (p - 1 + shifts) % 28 + 1 : (p - 29 + shifts) % 28 + 29;
+            table[i][j] =
+                static_cast<std::uint8_t>(p <= 28 ? (p - 1 + shifts) % 28 + 1 : (p - 29 + shifts) % 28 + 29);
         }
     }
     return table;
@@ -33,9 +34,10 @@ constexpr std::array<Bits<48>, 17> MakeRoundKeyIndex() {
 // SBoxBits: each S-box split into four one-bit tables, v = row * 16 + column.
 constexpr SBoxTable MakeSBoxBits() {
     SBoxTable table{};
-    for (int k = 1; k <= 4; ++k)
-        for (int s = 1; s <= 8; ++s)
-            for (int v = 0; v < 64; ++v) table[k][s][v] = (DesTables::S[s][v / 16][v % 16] >> (4 - k)) & 1;
+    for (std::size_t k = 1; k <= 4; ++k)
+        for (std::size_t s = 1; s <= 8; ++s)
+            for (std::size_t v = 0; v < 64; ++v)
+                table[k][s][v] = (DesTables::S[s][v / 16][v % 16] >> (4 - k)) & 1;
     return table;
 }
 
@@ -115,11 +117,12 @@ template <int s>
 struct SBoxIndex {
     static constexpr int m = 6 * (s - 1);
     static constexpr int Weight[7] = {0, 32, 8, 4, 2, 1, 16};  // of x1..x6 in v
+    static constexpr int E(int k) { return DesTables::E[static_cast<std::size_t>(k)]; }
     // The two windows: RightHalf[RightFirst..+7] and K[KeyFirst..+7], x2 in the same lane of both.
-    static constexpr int RightFirst = std::min(DesTables::E[m + 2] - 1, 32 - 7);
-    static constexpr int KeyFirst = (m + 2) - (DesTables::E[m + 2] - RightFirst);
+    static constexpr int RightFirst = std::min(E(m + 2) - 1, 32 - 7);
+    static constexpr int KeyFirst = (m + 2) - (E(m + 2) - RightFirst);
 
-    static constexpr int Lane(int i) { return DesTables::E[m + i] - RightFirst; }
+    static constexpr int Lane(int i) { return E(m + i) - RightFirst; }
     static constexpr bool InWindow(int i) {
         return 0 <= Lane(i) && Lane(i) < 8 && m + i - KeyFirst == Lane(i);
     }
@@ -146,7 +149,7 @@ struct SBoxIndex {
         if constexpr (InWindow(i))
             return 0;
         else
-            return (K[m + i] ^ RightHalf[DesTables::E[m + i]]) * Weight[i];
+            return (K[m + i] ^ RightHalf[E(m + i)]) * Weight[i];
     }
 
     [[gnu::always_inline]] static unsigned Of(const Bits<48>& K) {
@@ -176,9 +179,9 @@ void BuildSubkeys(const KeyBlock& key, std::uint8_t direction) {
     // PC-1: KeyBits[k] <- key bit PC-1(k).
     Gather<DesTables::PC1, 1>(KeyBits, key);
 
-    for (int i = 1; i <= 16; ++i) {
+    for (std::size_t i = 1; i <= 16; ++i) {
         Bits<48>& slot = SubkeyTable[direction == 0 ? 17 - i : i];
-        for (int j = 1; j <= 48; ++j) slot[j] = KeyBits[RoundKeyIndex[i][j]];
+        for (std::size_t j = 1; j <= 48; ++j) slot[j] = KeyBits[RoundKeyIndex[i][j]];
     }
 }
 
@@ -188,7 +191,7 @@ void CipherBlock(const Block& in, Block& out) {
     Gather<DesTables::IP, 1>(LeftHalf, in);
     Gather<DesTables::IP, 33>(RightHalf, in);
 
-    for (int r = 1; r <= 16; ++r) {
+    for (std::size_t r = 1; r <= 16; ++r) {
         const Bits<48>& K = SubkeyTable[r];
         SBoxStep<1>(K);
         SBoxStep<2>(K);
