@@ -1,11 +1,11 @@
 #include "CipherRun.h"
 
-#include <cstring>
 #include <span>
 #include <stdexcept>
 
 #include "cipher/HexBlocks.h"
 #include "cipher/Unit_Quorvel.h"
+#include "cipher/Wipe.h"
 
 namespace QuorvelCli {
 namespace {
@@ -13,7 +13,7 @@ namespace {
 // The folded key, wiped once the schedule is built from it.
 struct FoldedKey {
     Unit_Quorvel::KeyBlock key;
-    ~FoldedKey() { explicit_bzero(key.data(), key.size()); }
+    ~FoldedKey() { Wipe::Bytes(key.data(), key.size()); }
 };
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "Errors.h"
 #include "FileDescriptor.h"
 #include "Interruption.h"
+#include "cipher/Wipe.h"
 
 namespace QuorvelCli {
 namespace {
@@ -35,12 +36,12 @@ void ReadInto(Secret& key, int fd, bool oneLine, const std::string& what) {
             } else if (key.Size() < key.Capacity()) {
                 key.Append(piece[i]);
             } else {
-                explicit_bzero(piece, sizeof piece);
+                Wipe::Bytes(piece, sizeof piece);
                 RefuseLongKey(what);
             }
         }
     }
-    explicit_bzero(piece, sizeof piece);
+    Wipe::Bytes(piece, sizeof piece);
 }
 
 Secret FromVariable(const std::string& name) {
