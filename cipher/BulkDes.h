@@ -18,7 +18,7 @@
 #include <span>
 #include <string_view>
 
-#include "cipher/Unit_Quorvel.h"
+#include "cipher/DesBlock.h"
 
 namespace BulkDes {
 
@@ -46,8 +46,8 @@ std::size_t BatchBlocks(Path path);
 // key bit (all ones or all zero). Wiped when destroyed.
 class Schedule {
 public:
-    // `direction`: Unit_Quorvel::ForEncryption or ForDecryption, as BuildSubkeys takes it.
-    Schedule(const Unit_Quorvel::KeyBlock& key, std::uint8_t direction);
+    // `direction`: Des::ForEncryption or Des::ForDecryption.
+    Schedule(const Des::KeyBlock& key, std::uint8_t direction);
     ~Schedule();
     Schedule(const Schedule&) = delete;
     Schedule& operator=(const Schedule&) = delete;

@@ -1,7 +1,8 @@
 // The tables that describe DES, exactly as FIPS 46-3 prints them: positions count from 1,
 // and entry k of a permutation names the input bit that lands in output position k.
-// The window's cipher (Unit_Quorvel.cpp) prepares its own tables from them and writes IP^-1 out as
-// bit moves, row by row; the bulk engine (BulkDesRounds.inc) runs IP backwards instead.
+// The key schedule of both engines (DesKeySchedule.h) and the window's cipher (Unit_Quorvel.cpp)
+// prepare their tables from them; the window's cipher writes IP^-1 out as bit moves, row by row, the
+// bulk engine (BulkDesRounds.inc) runs IP backwards instead.
 #pragma once
 
 #include <array>

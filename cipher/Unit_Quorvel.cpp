@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
-#include <utility>
 
-#include "DesTables.h"
+#include "cipher/DesKeySchedule.h"
+#include "cipher/DesTables.h"
 #include "cipher/HexBlocks.h"
 
 namespace Unit_Quorvel {
@@ -13,23 +13,6 @@ namespace Unit_Quorvel {
 // --- Prepared constant tables ---
 
 namespace {
-
-// RoundKeyIndex: PC-2 with the key schedule's rotations folded in. After i iterations C and D
-// have each been rotated left by s_i places, so bit p of C_i D_i is bit p + s_i (within its
-// 28-bit half, wrapping round) of C0 D0, which KeyBits holds unrotated.
-constexpr std::array<Bits<48>, 17> MakeRoundKeyIndex() {
-    std::array<Bits<48>, 17> table{};
-    int shifts = 0;  // s_i
-    for (std::size_t i = 1; i <= 16; ++i) {
-        shifts += DesTables::LeftShifts[i];
-        for (std::size_t j = 1; j <= 48; ++j) {
-            const int p = DesTables::PC2[j];
-            table[i][j] =
-                static_cast<std::uint8_t>(p <= 28 ? (p - 1 + shifts) % 28 + 1 : (p - 29 + shifts) % 28 + 29);
-        }
-    }
-    return table;
-}
 
 // SBoxBits: each S-box split into four one-bit tables, v = row * 16 + column.
 constexpr SBoxTable MakeSBoxBits() {
@@ -43,7 +26,7 @@ constexpr SBoxTable MakeSBoxBits() {
 
 }  // namespace
 
-alignas(64) constexpr std::array<Bits<48>, 17> RoundKeyIndex = MakeRoundKeyIndex();
+const std::array<Bits<48>, 17>& RoundKeyIndex = DesKeySchedule::RoundKeyIndex;
 alignas(64) constexpr SBoxTable SBoxBits = MakeSBoxBits();
 
 // --- Module-wide work storage: zero at start, overwritten by every call ---
@@ -55,25 +38,6 @@ alignas(64) Bits<56> KeyBits{};  // C0 (1..28) and D0 (29..56), never rotated
 alignas(64) Bits<32> LeftHalf{};
 alignas(64) Bits<32> RightHalf{};
 alignas(64) Bits<32> NewRight{};  // where the next round's right half is built
-
-// Bit n (1..64) of a block: bit 7 - (n - 1) % 8 of byte (n - 1) / 8.
-template <int n>
-[[gnu::always_inline]] inline std::uint8_t BitOf(const Block& block) {
-    static_assert(1 <= n && n <= 64);
-    return (block[(n - 1) / 8] >> (7 - (n - 1) % 8)) & 1;
-}
-
-// A run of a permutation table, expanded at compile time into single-bit moves:
-// to[k] <- bit Table[From + k - 1] of the block, for every k of `to` (1..Size - 1).
-template <const auto& Table, int From, std::size_t Size, std::size_t... k>
-[[gnu::always_inline]] inline void GatherBits(std::array<std::uint8_t, Size>& to, const Block& block,
-                                              std::index_sequence<k...>) {
-    ((to[k + 1] = BitOf<Table[From + k]>(block)), ...);
-}
-template <const auto& Table, int From, std::size_t Size>
-[[gnu::always_inline]] inline void Gather(std::array<std::uint8_t, Size>& to, const Block& block) {
-    GatherBits<Table, From>(to, block, std::make_index_sequence<Size - 1>{});
-}
 
 // Pre-output bit t (1..64) of R16 L16.
 template <int t>
@@ -177,19 +141,19 @@ template <int s>
 
 void BuildSubkeys(const KeyBlock& key, std::uint8_t direction) {
     // PC-1: KeyBits[k] <- key bit PC-1(k).
-    Gather<DesTables::PC1, 1>(KeyBits, key);
+    DesKeySchedule::PermutedChoice1(key, KeyBits);
 
-    for (std::size_t i = 1; i <= 16; ++i) {
-        Bits<48>& slot = SubkeyTable[direction == 0 ? 17 - i : i];
-        for (std::size_t j = 1; j <= 48; ++j) slot[j] = KeyBits[RoundKeyIndex[i][j]];
-    }
+    // Slot r gets subkey r to encrypt, subkey 17 - r to decrypt.
+    DesKeySchedule::ForEachSubkeyBit(direction, [](std::size_t r, std::size_t j, std::size_t place) {
+        SubkeyTable[r][j] = KeyBits[place];
+    });
 }
 
 void CipherBlock(const Block& in, Block& out) {
     // IP: LeftHalf[k] <- bit IP(k), RightHalf[k] <- bit IP(32 + k). The input is wholly read here and
     // the output written only at the end, so they may overlap.
-    Gather<DesTables::IP, 1>(LeftHalf, in);
-    Gather<DesTables::IP, 33>(RightHalf, in);
+    Des::Gather<DesTables::IP, 1>(LeftHalf, in);
+    Des::Gather<DesTables::IP, 33>(RightHalf, in);
 
     for (std::size_t r = 1; r <= 16; ++r) {
         const Bits<48>& K = SubkeyTable[r];

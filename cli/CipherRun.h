@@ -13,6 +13,7 @@
 #include <string_view>
 
 #include "cipher/BulkDes.h"
+#include "cipher/DesBlock.h"
 
 namespace QuorvelCli {
 
@@ -33,7 +34,7 @@ public:
     void AppendDeciphered(std::string_view digits, std::string& ansi) const;
 
 private:
-    void Run(std::span<Unit_Quorvel::Block> blocks) const;  // in place
+    void Run(std::span<Des::Block> blocks) const;  // in place
 
     BulkDes::Schedule schedule_;
 };
