@@ -1,7 +1,6 @@
 #include "cipher/BulkDes.h"
 
 #include <array>
-#include <cstdlib>
 #include <cstring>
 #include <stdexcept>
 #include <string>
@@ -101,22 +100,11 @@ std::span<const Path> AvailablePaths() {
     return paths;
 }
 
-Path ChosenPath() {
-    const char* forced = std::getenv(PathVariable);
-    if (forced == nullptr || *forced == '\0') return AvailablePaths().back();
-    const std::optional<Path> path = PathNamed(forced);
-    if (path && IsAvailable(*path)) return *path;
-    std::string available;
-    for (const Path p : AvailablePaths())
-        available += (available.empty() ? "" : ", ") + std::string(PathName(p));
-    throw std::runtime_error(std::string(PathVariable) + "=" + forced + ": " +
-                             (path ? "this processor or build lacks it" : "no such path") +
-                             " (available: " + available + ")");
-}
-
 std::size_t BatchBlocks(Path path) { return 64 * RowOf(path).lanes; }
 
-Schedule::Schedule(const Des::KeyBlock& key, std::uint8_t direction) : path_(ChosenPath()) {
+Schedule::Schedule(const Des::KeyBlock& key, std::uint8_t direction, Path path) : path_(path) {
+    if (!IsAvailable(path))
+        throw std::invalid_argument("BulkDes: path " + std::string(PathName(path)) + " unavailable");
     // C0 D0 through PC-1, then each subkey bit from its place there: a word of all ones or all zero.
     std::array<std::uint64_t, 57> c0d0;
     DesKeySchedule::PermutedChoice1(key, c0d0);
@@ -128,11 +116,9 @@ Schedule::Schedule(const Des::KeyBlock& key, std::uint8_t direction) : path_(Cho
 
 Schedule::~Schedule() { Wipe::Bytes(keyBits_, sizeof keyBits_); }
 
-void Schedule::Run(Path path, const std::uint8_t* in, std::uint8_t* out, std::size_t blocks) const {
-    if (!IsAvailable(path))
-        throw std::invalid_argument("BulkDes: path " + std::string(PathName(path)) + " unavailable");
-    const PathRow& row = RowOf(path);
-    const std::size_t batch = BatchBlocks(path);
+void Schedule::Run(const std::uint8_t* in, std::uint8_t* out, std::size_t blocks) const {
+    const PathRow& row = RowOf(path_);
+    const std::size_t batch = BatchBlocks(path_);
     const std::size_t whole = blocks / batch;
     if (whole > 0) row.run(keyBits_, in, out, whole);
 

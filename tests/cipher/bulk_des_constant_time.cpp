@@ -16,8 +16,8 @@ int main() {
         VALGRIND_MAKE_MEM_UNDEFINED(key.data(), key.size());
         VALGRIND_MAKE_MEM_UNDEFINED(data.data(), data.size());
         for (const std::uint8_t direction : {Des::ForEncryption, Des::ForDecryption}) {
-            const BulkDes::Schedule schedule(key, direction);
-            schedule.Run(path, data.data(), data.data(), data.size() / 8);  // whole batches and a tail
+            const BulkDes::Schedule schedule(key, direction, path);
+            schedule.Run(data.data(), data.data(), data.size() / 8);  // whole batches and a tail
         }
         std::printf("%.*s: checked\n", int(BulkDes::PathName(path).size()), BulkDes::PathName(path).data());
     }

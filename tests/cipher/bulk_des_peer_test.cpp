@@ -27,9 +27,9 @@ TEST(BulkDesPeer, AgreesWithOpenSslOnEveryPath) {
             std::string out(bytes.size(), '\0');
             const auto* in = reinterpret_cast<const std::uint8_t*>(bytes.data());
             auto* to = reinterpret_cast<std::uint8_t*>(out.data());
-            BulkDes::Schedule(key, Des::ForEncryption).Run(path, in, to, bytes.size() / 8);
+            BulkDes::Schedule(key, Des::ForEncryption, path).Run(in, to, bytes.size() / 8);
             ASSERT_EQ(out, expected) << BulkDes::PathName(path) << ", key " << HexBytes::ToHex(key);
-            BulkDes::Schedule(key, Des::ForDecryption).Run(path, to, to, out.size() / 8);
+            BulkDes::Schedule(key, Des::ForDecryption, path).Run(to, to, out.size() / 8);
             ASSERT_EQ(out, bytes) << BulkDes::PathName(path) << ", key " << HexBytes::ToHex(key);
         }
     }

@@ -3,9 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <random>
-#include <string>
+#include <span>
+#include <stdexcept>
 #include <vector>
 
 #include "cipher/BulkDes.h"
@@ -87,9 +87,9 @@ protected:
     }
     std::vector<std::uint8_t> Bulk(const KeyBlock& key, std::uint8_t direction,
                                    const std::vector<std::uint8_t>& in) {
-        const BulkDes::Schedule schedule(key, direction);
+        const BulkDes::Schedule schedule(key, direction, GetParam());
         std::vector<std::uint8_t> out(in.size());
-        schedule.Run(GetParam(), in.data(), out.data(), in.size() / 8);
+        schedule.Run(in.data(), out.data(), in.size() / 8);
         return out;
     }
 };
@@ -124,8 +124,8 @@ TEST_P(BulkDesPath, RunsInPlaceAndLeavesWhatFollowsAlone) {
     const KeyBlock key = RandomKey();
     std::vector<std::uint8_t> bytes = RandomBytes(8 * 700 + 5);
     const std::vector<std::uint8_t> original = bytes;
-    const BulkDes::Schedule schedule(key, Unit_Quorvel::ForEncryption);
-    schedule.Run(GetParam(), bytes.data(), bytes.data(), 700);
+    const BulkDes::Schedule schedule(key, Unit_Quorvel::ForEncryption, GetParam());
+    schedule.Run(bytes.data(), bytes.data(), 700);
     const std::vector<std::uint8_t> blocks(original.begin(), original.end() - 5);
     const std::vector<std::uint8_t> expected = WindowCipher(key, Unit_Quorvel::ForEncryption, blocks);
     EXPECT_TRUE(std::equal(expected.begin(), expected.end(), bytes.begin()));
@@ -137,32 +137,18 @@ INSTANTIATE_TEST_SUITE_P(Available, BulkDesPath,
                                            BulkDes::AvailablePaths().end()),
                          PathNameOf);
 
-#ifndef _WIN32  // setenv
-// The variable picks the path; a name that isn't one, or a path the processor lacks, stops.
-TEST(BulkDesChosenPath, FollowsTheEnvironmentVariable) {
-    const char* saved = std::getenv(BulkDes::PathVariable);
-    const std::string before = saved ? saved : "";
-    unsetenv(BulkDes::PathVariable);
-    EXPECT_EQ(BulkDes::ChosenPath(), BulkDes::AvailablePaths().back());
-    for (const Path path : BulkDes::AvailablePaths()) {
-        setenv(BulkDes::PathVariable, std::string(BulkDes::PathName(path)).c_str(), 1);
-        EXPECT_EQ(BulkDes::ChosenPath(), path);
-    }
-    setenv(BulkDes::PathVariable, "mmx", 1);
-    EXPECT_THROW(BulkDes::ChosenPath(), std::runtime_error);
+// A path that this build or processor lacks is refused when the schedule is made, never run.
+TEST(BulkDesSchedule, RefusesAPathThatIsNotAvailable) {
+    const std::span<const Path> available = BulkDes::AvailablePaths();
     for (const char* name : {"portable", "sse2", "avx2", "avx512"}) {
         const Path path = *BulkDes::PathNamed(name);
-        setenv(BulkDes::PathVariable, name, 1);
-        if (std::find(BulkDes::AvailablePaths().begin(), BulkDes::AvailablePaths().end(), path) ==
-            BulkDes::AvailablePaths().end()) {
-            EXPECT_THROW(BulkDes::ChosenPath(), std::runtime_error) << name;
-        }
+        if (std::find(available.begin(), available.end(), path) == available.end())
+            EXPECT_THROW(BulkDes::Schedule(KeyBlock{}, Unit_Quorvel::ForEncryption, path),
+                         std::invalid_argument)
+                << name;
+        else
+            EXPECT_NO_THROW(BulkDes::Schedule(KeyBlock{}, Unit_Quorvel::ForEncryption, path)) << name;
     }
-    if (saved)
-        setenv(BulkDes::PathVariable, before.c_str(), 1);
-    else
-        unsetenv(BulkDes::PathVariable);
 }
-#endif
 
 }  // namespace
