@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <random>
 #include <span>
 #include <stdexcept>
 #include <vector>
@@ -12,6 +11,7 @@
 #include "cipher/DesTables.h"
 #include "cipher/Unit_Quorvel.h"
 #include "support/HexBytes.h"
+#include "support/SeededRandom.h"
 
 namespace Circuits {
 using Word = std::uint64_t;
@@ -70,21 +70,9 @@ std::string PathNameOf(const testing::TestParamInfo<Path>& info) {
     return std::string(BulkDes::PathName(info.param));
 }
 
-class BulkDesPath : public testing::TestWithParam<Path> {
+class BulkDesPath : public testing::TestWithParam<Path>, protected SeededRandom {
 protected:
-    static constexpr std::uint64_t Seed = 20261215;
-    std::mt19937_64 random{Seed};
-
-    std::vector<std::uint8_t> RandomBytes(std::size_t size) {
-        std::vector<std::uint8_t> bytes(size);
-        for (auto& byte : bytes) byte = static_cast<std::uint8_t>(random());
-        return bytes;
-    }
-    KeyBlock RandomKey() {
-        KeyBlock key;
-        for (auto& byte : key) byte = static_cast<std::uint8_t>(random());
-        return key;
-    }
+    KeyBlock RandomKey() { return RandomBytes<8>(); }
     std::vector<std::uint8_t> Bulk(const KeyBlock& key, std::uint8_t direction,
                                    const std::vector<std::uint8_t>& in) {
         const BulkDes::Schedule schedule(key, direction, GetParam());
