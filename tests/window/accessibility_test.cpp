@@ -2,7 +2,7 @@
 // naming the key box, the advertising label as a link, the version box out of the tree, and the
 // key box never giving its text away (not in events, its text, its value or its name).
 // Runs offscreen under a zh_CN locale. Offscreen, Qt sends no accessibility events, so the key box's
-// events are handed to the program's filter here as the box makes them; scripts/accessibility-test.sh
+// events are handed to the program's filter here as the box makes them; tests/system/accessibility-test.sh
 // listens to the real AT-SPI bus.
 #include "app/Accessibility.h"
 
