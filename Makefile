@@ -3,19 +3,29 @@
 # `package` and `lint` always use the release build.
 PRESET ?= release
 BUILD_DIR = build/$(PRESET)
+CACHE = $(BUILD_DIR)/CMakeCache.txt
 
-.PHONY: all deps build run test windows-test bench fuzz package format format-check lint clean
+.PHONY: all run-deps deps build run test windows-test bench fuzz package format format-check lint clean
 
 all: build
 
-deps:
+# What building and running the programs needs; `deps` adds the test tools (GoogleTest, OpenSSL,
+# valgrind, the shells, lintian...), which everything but `run` builds or runs.
+run-deps:
 	@scripts/install-deps.sh
+deps:
+	@scripts/install-deps.sh --with-tests
 
+# Everything the preset builds. A build folder that `make run` configured without the tests is
+# configured afresh from the preset.
 build: deps
-	@[ -f $(BUILD_DIR)/CMakeCache.txt ] || cmake --preset $(PRESET)
+	@grep -qs '^QUORVEL_BUILD_TESTS:BOOL=ON' $(CACHE) || cmake --preset $(PRESET) --fresh
 	cmake --build --preset $(PRESET)
 
-run: build
+# The window alone: configured without tests and benchmarks where nothing is configured yet.
+run: run-deps
+	@[ -f $(CACHE) ] || cmake --preset $(PRESET) -DQUORVEL_BUILD_TESTS=OFF -DQUORVEL_BUILD_BENCH=OFF
+	cmake --build --preset $(PRESET) --target quorvel
 	@scripts/run.sh $(BUILD_DIR)
 
 test: build

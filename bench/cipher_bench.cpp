@@ -51,10 +51,10 @@ void OpenSslBlock(benchmark::State& state) {
 constexpr std::size_t BulkRunBlocks = 8192;
 
 void BulkDesBlock(benchmark::State& state, BulkDes::Path path) {
-    const BulkDes::Schedule schedule(Key, ForEncryption);
+    const BulkDes::Schedule schedule(Key, ForEncryption, path);
     std::vector<std::uint8_t> blocks(8 * BulkRunBlocks, 1);
     for (auto _ : state) {
-        schedule.Run(path, blocks.data(), blocks.data(), blocks.size() / 8);
+        schedule.Run(blocks.data(), blocks.data(), blocks.size() / 8);
         benchmark::DoNotOptimize(blocks.data());
     }
     state.SetItemsProcessed(state.iterations() * std::int64_t(blocks.size() / 8));

@@ -21,7 +21,7 @@ constexpr std::int64_t MiB = 1 << 20;
 QString Text(std::int64_t ansiBytes) {
     const QString line =
         QStringLiteral("Quorvel 字符串加密解密器 encrypts this line of text, 第二段 0123456789.\r\n");
-    const int lineBytes = line.size() + 14;  // its 14 Chinese characters take two bytes each
+    const qsizetype lineBytes = line.size() + 14;  // its 14 Chinese characters take two bytes each
     QString text;
     text.reserve(ansiBytes / lineBytes * line.size() + line.size());
     for (std::int64_t bytes = 0; bytes < ansiBytes; bytes += lineBytes) text += line;

@@ -1,14 +1,13 @@
 #include "cipher/BulkDes.h"
 
 #include <array>
-#include <cstdlib>
 #include <cstring>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "cipher/BulkDesPaths.h"
-#include "cipher/DesTables.h"
+#include "cipher/DesKeySchedule.h"
 #include "cipher/Wipe.h"
 
 namespace BulkDes {
@@ -86,11 +85,6 @@ bool IsAvailable(Path path) {
     return false;
 }
 
-// Bit n (1..64) of the key, as the standard numbers them: bit 1 is the top bit of byte 0.
-std::uint64_t KeyBit(const Unit_Quorvel::KeyBlock& key, int n) {
-    return (key[(n - 1) / 8] >> (7 - (n - 1) % 8)) & 1;
-}
-
 }  // namespace
 
 std::string_view PathName(Path path) { return RowOf(path).name; }
@@ -106,40 +100,25 @@ std::span<const Path> AvailablePaths() {
     return paths;
 }
 
-Path ChosenPath() {
-    const char* forced = std::getenv(PathVariable);
-    if (forced == nullptr || *forced == '\0') return AvailablePaths().back();
-    const std::optional<Path> path = PathNamed(forced);
-    if (path && IsAvailable(*path)) return *path;
-    std::string available;
-    for (const Path p : AvailablePaths())
-        available += (available.empty() ? "" : ", ") + std::string(PathName(p));
-    throw std::runtime_error(std::string(PathVariable) + "=" + forced + ": " +
-                             (path ? "this processor or build lacks it" : "no such path") +
-                             " (available: " + available + ")");
-}
-
 std::size_t BatchBlocks(Path path) { return 64 * RowOf(path).lanes; }
 
-Schedule::Schedule(const Unit_Quorvel::KeyBlock& key, std::uint8_t direction) : path_(ChosenPath()) {
-    // C0 D0 through PC-1, then each subkey bit from its place there, as the window's cipher reads
-    // it: a word of all ones or all zero.
-    std::uint64_t c0d0[57];
-    for (int k = 1; k <= 56; ++k) c0d0[k] = KeyBit(key, DesTables::PC1[k]);
-    for (int i = 1; i <= 16; ++i) {
-        std::uint64_t* round = keyBits_[direction == Unit_Quorvel::ForDecryption ? 16 - i : i - 1];
-        for (int j = 1; j <= 48; ++j) round[j - 1] = 0 - c0d0[Unit_Quorvel::RoundKeyIndex[i][j]];
-    }
-    Wipe::Bytes(c0d0, sizeof c0d0);
+Schedule::Schedule(const Des::KeyBlock& key, std::uint8_t direction, Path path) : path_(path) {
+    if (!IsAvailable(path))
+        throw std::invalid_argument("BulkDes: path " + std::string(PathName(path)) + " unavailable");
+    // C0 D0 through PC-1, then each subkey bit from its place there: a word of all ones or all zero.
+    std::array<std::uint64_t, 57> c0d0;
+    DesKeySchedule::PermutedChoice1(key, c0d0);
+    DesKeySchedule::ForEachSubkeyBit(direction, [&](std::size_t round, std::size_t j, std::size_t place) {
+        keyBits_[round - 1][j - 1] = 0 - c0d0[place];
+    });
+    Wipe::Span(std::span(c0d0));
 }
 
 Schedule::~Schedule() { Wipe::Bytes(keyBits_, sizeof keyBits_); }
 
-void Schedule::Run(Path path, const std::uint8_t* in, std::uint8_t* out, std::size_t blocks) const {
-    if (!IsAvailable(path))
-        throw std::invalid_argument("BulkDes: path " + std::string(PathName(path)) + " unavailable");
-    const PathRow& row = RowOf(path);
-    const std::size_t batch = BatchBlocks(path);
+void Schedule::Run(const std::uint8_t* in, std::uint8_t* out, std::size_t blocks) const {
+    const PathRow& row = RowOf(path_);
+    const std::size_t batch = BatchBlocks(path_);
     const std::size_t whole = blocks / batch;
     if (whole > 0) row.run(keyBits_, in, out, whole);
 

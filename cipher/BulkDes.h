@@ -5,7 +5,8 @@
 // Bitsliced: a batch of blocks is transposed so that word n holds bit n of every block, one block
 // per bit, and the sixteen rounds run as boolean operations on whole words (the S-boxes as
 // circuits, DesSBoxCircuits.inc). Words are 64-bit integers (64 blocks a batch) or, where the
-// processor has them, SSE2, AVX2 or AVX-512 registers (128, 256, 512 blocks), chosen at run time.
+// processor has them, SSE2, AVX2 or AVX-512 registers (128, 256, 512 blocks): the caller chooses
+// among the paths that AvailablePaths gives.
 //
 // Constant-time by construction: no branch and no memory address depends on the key or on the
 // data. The key enters only as all-ones or all-zero words XORed into the rounds, and every index
@@ -18,7 +19,7 @@
 #include <span>
 #include <string_view>
 
-#include "cipher/Unit_Quorvel.h"
+#include "cipher/DesBlock.h"
 
 namespace BulkDes {
 
@@ -32,32 +33,23 @@ std::optional<Path> PathNamed(std::string_view name);
 // The paths this build and this processor can run, narrowest first; Portable is always there.
 std::span<const Path> AvailablePaths();
 
-// The environment variable that forces a path (one of the names above), for tests and CI.
-inline constexpr const char* PathVariable = "QUORVEL_DES_PATH";
-
-// The path runs use: the one QUORVEL_DES_PATH names, or else the widest available. Throws
-// std::runtime_error, saying why, when the variable names no path or one this processor lacks.
-Path ChosenPath();
-
 // Blocks per batch of a path: a run of any length costs at least one batch.
 std::size_t BatchBlocks(Path path);
 
 // The sixteen subkeys of one key, in the order the rounds use them for one direction, one word per
-// key bit (all ones or all zero). Wiped when destroyed.
+// key bit (all ones or all zero), and the path that runs them. Wiped when destroyed.
 class Schedule {
 public:
-    // `direction`: Unit_Quorvel::ForEncryption or ForDecryption, as BuildSubkeys takes it.
-    Schedule(const Unit_Quorvel::KeyBlock& key, std::uint8_t direction);
+    // `direction`: Des::ForEncryption or Des::ForDecryption. Throws std::invalid_argument when
+    // `path` is not among AvailablePaths().
+    Schedule(const Des::KeyBlock& key, std::uint8_t direction, Path path);
     ~Schedule();
     Schedule(const Schedule&) = delete;
     Schedule& operator=(const Schedule&) = delete;
 
     // Enciphers (or deciphers) `blocks` 8-byte blocks from `in` to `out`, which may be the same
     // place (not otherwise overlapping). Allocates nothing; safe to call from many threads at once.
-    void Run(const std::uint8_t* in, std::uint8_t* out, std::size_t blocks) const {
-        Run(path_, in, out, blocks);
-    }
-    void Run(Path path, const std::uint8_t* in, std::uint8_t* out, std::size_t blocks) const;
+    void Run(const std::uint8_t* in, std::uint8_t* out, std::size_t blocks) const;
 
 private:
     alignas(64) std::uint64_t keyBits_[16][48];  // [round][subkey bit]

@@ -1,5 +1,6 @@
 // The bulk engine's AVX2 path: 256-bit words, 256 blocks a batch. Compiled with -mavx2.
 #include "cipher/BulkDesPaths.h"
+#include "cipher/DesBlock.h"
 #include "cipher/DesTables.h"
 
 namespace BulkDes::Paths {

@@ -3,6 +3,7 @@
 #include <immintrin.h>
 
 #include "cipher/BulkDesPaths.h"
+#include "cipher/DesBlock.h"
 #include "cipher/DesTables.h"
 
 namespace BulkDes::Paths {

@@ -1,5 +1,6 @@
 // The bulk engine's portable path: 64-bit integer words, 64 blocks a batch.
 #include "cipher/BulkDesPaths.h"
+#include "cipher/DesBlock.h"
 #include "cipher/DesTables.h"
 
 namespace BulkDes::Paths {

@@ -1,5 +1,6 @@
 // The bulk engine's SSE2 path: 128-bit words, 128 blocks a batch. Compiled with -msse2.
 #include "cipher/BulkDesPaths.h"
+#include "cipher/DesBlock.h"
 #include "cipher/DesTables.h"
 
 namespace BulkDes::Paths {

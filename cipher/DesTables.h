@@ -1,10 +1,12 @@
 // The tables that describe DES, exactly as FIPS 46-3 prints them: positions count from 1,
 // and entry k of a permutation names the input bit that lands in output position k.
-// The window's cipher (Unit_Quorvel.cpp) prepares its own tables from them and writes IP^-1 out as
-// bit moves, row by row; the bulk engine (BulkDesRounds.inc) runs IP backwards instead.
+// The key schedule of both engines (DesKeySchedule.h) and the window's cipher (Unit_Quorvel.cpp)
+// prepare their tables from them; the window's cipher writes IP^-1 out as bit moves, row by row, the
+// bulk engine (BulkDesRounds.inc) runs IP backwards instead.
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 
 namespace DesTables {
@@ -49,8 +51,8 @@ inline constexpr std::array<std::uint8_t, 33> P = {0,
 
 // Where P puts S-box output bit `bit` (1..32): the q with P[q] == bit.
 constexpr int PlaceAfterP(int bit) {
-    for (int q = 1; q <= 32; ++q)
-        if (P[q] == bit) return q;
+    for (std::size_t q = 1; q <= 32; ++q)
+        if (P[q] == bit) return static_cast<int>(q);
     return 0;
 }
 

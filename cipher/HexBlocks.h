@@ -18,11 +18,11 @@
 #include <string>
 #include <string_view>
 
-#include "cipher/Unit_Quorvel.h"
+#include "cipher/DesBlock.h"
 
 namespace HexBlocks {
 
-using Unit_Quorvel::Block;
+using Des::Block;
 
 constexpr std::size_t BlockSize = sizeof(Block);    // bytes of a block
 constexpr std::size_t BlockDigits = 2 * BlockSize;  // hex digits of a block

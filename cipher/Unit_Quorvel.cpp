@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
-#include <utility>
 
-#include "DesTables.h"
+#include "cipher/DesKeySchedule.h"
+#include "cipher/DesTables.h"
 #include "cipher/HexBlocks.h"
 #include "cipher/Wipe.h"
 
@@ -15,34 +15,19 @@ namespace Unit_Quorvel {
 
 namespace {
 
-// RoundKeyIndex: PC-2 with the key schedule's rotations folded in. After i iterations C and D
-// have each been rotated left by s_i places, so bit p of C_i D_i is bit p + s_i (within its
-// 28-bit half, wrapping round) of C0 D0, which KeyBits holds unrotated.
-constexpr std::array<Bits<48>, 17> MakeRoundKeyIndex() {
-    std::array<Bits<48>, 17> table{};
-    int shifts = 0;  // s_i
-    for (int i = 1; i <= 16; ++i) {
-        shifts += DesTables::LeftShifts[i];
-        for (int j = 1; j <= 48; ++j) {
-            const int p = DesTables::PC2[j];
-            table[i][j] = p <= 28 ? (p - 1 + shifts) % 28 + 1 : (p - 29 + shifts) % 28 + 29;
-        }
-    }
-    return table;
-}
-
 // SBoxBits: each S-box split into four one-bit tables, v = row * 16 + column.
 constexpr SBoxTable MakeSBoxBits() {
     SBoxTable table{};
-    for (int k = 1; k <= 4; ++k)
-        for (int s = 1; s <= 8; ++s)
-            for (int v = 0; v < 64; ++v) table[k][s][v] = (DesTables::S[s][v / 16][v % 16] >> (4 - k)) & 1;
+    for (std::size_t k = 1; k <= 4; ++k)
+        for (std::size_t s = 1; s <= 8; ++s)
+            for (std::size_t v = 0; v < 64; ++v)
+                table[k][s][v] = (DesTables::S[s][v / 16][v % 16] >> (4 - k)) & 1;
     return table;
 }
 
 }  // namespace
 
-alignas(64) constexpr std::array<Bits<48>, 17> RoundKeyIndex = MakeRoundKeyIndex();
+const std::array<Bits<48>, 17>& RoundKeyIndex = DesKeySchedule::RoundKeyIndex;
 alignas(64) constexpr SBoxTable SBoxBits = MakeSBoxBits();
 
 // --- Module-wide work storage: zero at start, overwritten by every call ---
@@ -54,25 +39,6 @@ alignas(64) Bits<56> KeyBits{};  // C0 (1..28) and D0 (29..56), never rotated
 alignas(64) Bits<32> LeftHalf{};
 alignas(64) Bits<32> RightHalf{};
 alignas(64) Bits<32> NewRight{};  // where the next round's right half is built
-
-// Bit n (1..64) of a block: bit 7 - (n - 1) % 8 of byte (n - 1) / 8.
-template <int n>
-[[gnu::always_inline]] inline std::uint8_t BitOf(const Block& block) {
-    static_assert(1 <= n && n <= 64);
-    return (block[(n - 1) / 8] >> (7 - (n - 1) % 8)) & 1;
-}
-
-// A run of a permutation table, expanded at compile time into single-bit moves:
-// to[k] <- bit Table[From + k - 1] of the block, for every k of `to` (1..Size - 1).
-template <const auto& Table, int From, std::size_t Size, std::size_t... k>
-[[gnu::always_inline]] inline void GatherBits(std::array<std::uint8_t, Size>& to, const Block& block,
-                                              std::index_sequence<k...>) {
-    ((to[k + 1] = BitOf<Table[From + k]>(block)), ...);
-}
-template <const auto& Table, int From, std::size_t Size>
-[[gnu::always_inline]] inline void Gather(std::array<std::uint8_t, Size>& to, const Block& block) {
-    GatherBits<Table, From>(to, block, std::make_index_sequence<Size - 1>{});
-}
 
 // Pre-output bit t (1..64) of R16 L16.
 template <int t>
@@ -116,11 +82,12 @@ template <int s>
 struct SBoxIndex {
     static constexpr int m = 6 * (s - 1);
     static constexpr int Weight[7] = {0, 32, 8, 4, 2, 1, 16};  // of x1..x6 in v
+    static constexpr int E(int k) { return DesTables::E[static_cast<std::size_t>(k)]; }
     // The two windows: RightHalf[RightFirst..+7] and K[KeyFirst..+7], x2 in the same lane of both.
-    static constexpr int RightFirst = std::min(DesTables::E[m + 2] - 1, 32 - 7);
-    static constexpr int KeyFirst = (m + 2) - (DesTables::E[m + 2] - RightFirst);
+    static constexpr int RightFirst = std::min(E(m + 2) - 1, 32 - 7);
+    static constexpr int KeyFirst = (m + 2) - (E(m + 2) - RightFirst);
 
-    static constexpr int Lane(int i) { return DesTables::E[m + i] - RightFirst; }
+    static constexpr int Lane(int i) { return E(m + i) - RightFirst; }
     static constexpr bool InWindow(int i) {
         return 0 <= Lane(i) && Lane(i) < 8 && m + i - KeyFirst == Lane(i);
     }
@@ -147,7 +114,7 @@ struct SBoxIndex {
         if constexpr (InWindow(i))
             return 0;
         else
-            return (K[m + i] ^ RightHalf[DesTables::E[m + i]]) * Weight[i];
+            return (K[m + i] ^ RightHalf[E(m + i)]) * Weight[i];
     }
 
     [[gnu::always_inline]] static unsigned Of(const Bits<48>& K) {
@@ -175,21 +142,21 @@ template <int s>
 
 void BuildSubkeys(const KeyBlock& key, std::uint8_t direction) {
     // PC-1: KeyBits[k] <- key bit PC-1(k).
-    Gather<DesTables::PC1, 1>(KeyBits, key);
+    DesKeySchedule::PermutedChoice1(key, KeyBits);
 
-    for (int i = 1; i <= 16; ++i) {
-        Bits<48>& slot = SubkeyTable[direction == 0 ? 17 - i : i];
-        for (int j = 1; j <= 48; ++j) slot[j] = KeyBits[RoundKeyIndex[i][j]];
-    }
+    // Slot r gets subkey r to encrypt, subkey 17 - r to decrypt.
+    DesKeySchedule::ForEachSubkeyBit(direction, [](std::size_t r, std::size_t j, std::size_t place) {
+        SubkeyTable[r][j] = KeyBits[place];
+    });
 }
 
 void CipherBlock(const Block& in, Block& out) {
     // IP: LeftHalf[k] <- bit IP(k), RightHalf[k] <- bit IP(32 + k). The input is wholly read here and
     // the output written only at the end, so they may overlap.
-    Gather<DesTables::IP, 1>(LeftHalf, in);
-    Gather<DesTables::IP, 33>(RightHalf, in);
+    Des::Gather<DesTables::IP, 1>(LeftHalf, in);
+    Des::Gather<DesTables::IP, 33>(RightHalf, in);
 
-    for (int r = 1; r <= 16; ++r) {
+    for (std::size_t r = 1; r <= 16; ++r) {
         const Bits<48>& K = SubkeyTable[r];
         SBoxStep<1>(K);
         SBoxStep<2>(K);

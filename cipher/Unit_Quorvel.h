@@ -12,22 +12,24 @@
 #include <string>
 #include <string_view>
 
+#include "cipher/DesBlock.h"
+
 namespace Unit_Quorvel {
 
 // One bit per byte (value 0 or 1), indexed from 1 as FIPS 46-3 numbers bits; entry 0 is unused.
 template <std::size_t N>
 using Bits = std::array<std::uint8_t, N + 1>;
 
-using KeyBlock = std::array<std::uint8_t, 8>;  // the DES key; the lowest bit of each byte is ignored
-using Block = std::array<std::uint8_t, 8>;     // bit 1 is the top bit of byte 0, bit 64 the low bit of byte 7
-using Subkeys = std::array<Bits<48>, 17>;      // slot r (1..16) is the subkey of round r; slot 0 unused
+using Des::Block;     // 8 bytes; bit 1 is the top bit of byte 0, bit 64 the low bit of byte 7
+using Des::KeyBlock;  // the DES key; the lowest bit of each byte is ignored
+using Subkeys = std::array<Bits<48>, 17>;  // slot r (1..16) is the subkey of round r; slot 0 unused
 using SBoxTable = std::array<std::array<std::array<std::uint8_t, 64>, 9>, 5>;  // [k 1..4][s 1..8][v 0..63]
 
 // --- DES block cipher ---
 
 // The two directions that callers pass to BuildSubkeys.
-constexpr std::uint8_t ForEncryption = 1;
-constexpr std::uint8_t ForDecryption = 0;
+using Des::ForDecryption;
+using Des::ForEncryption;
 
 // Fills the module-wide subkey table from the key: direction 0 (ForDecryption) in decryption
 // order, any other value in encryption order.
@@ -47,12 +49,12 @@ void WipeWorkStorage() noexcept;
 // Read-only view of the module-wide subkey table, for tests.
 const Subkeys& SubkeyTableView();
 
-// Prepared constant tables (read-only, for tests; the bulk engine's key schedule reads
-// RoundKeyIndex too):
-// RoundKeyIndex[i][j] (i 1..16, j 1..48) is the KeyBits position of bit j of subkey i;
+// Prepared constant tables (read-only, for tests):
+// RoundKeyIndex[i][j] (i 1..16, j 1..48) is the KeyBits position of bit j of subkey i (the key
+// schedule's table, which the bulk engine reads too: cipher/DesKeySchedule.h);
 // SBoxBits[k][s][v] (k 1..4, s 1..8, v 0..63) is output bit k (from the top) of S-box s at
 // row v / 16 and column v % 16.
-extern const std::array<Bits<48>, 17> RoundKeyIndex;
+extern const std::array<Bits<48>, 17>& RoundKeyIndex;
 extern const SBoxTable SBoxBits;
 
 // --- Hex text layer (its hex rules: HexBlocks.h) ---

@@ -7,6 +7,7 @@
 #include <cstdlib>
 
 #include "Errors.h"
+#include "cipher/Wipe.h"
 #include "cli/io/FileDescriptor.h"
 #include "cli/io/Interruption.h"
 
@@ -35,12 +36,12 @@ void ReadInto(Secret& key, int fd, bool oneLine, const std::string& what) {
             } else if (key.Size() < key.Capacity()) {
                 key.Append(piece[i]);
             } else {
-                explicit_bzero(piece, sizeof piece);
+                Wipe::Bytes(piece, sizeof piece);
                 RefuseLongKey(what);
             }
         }
     }
-    explicit_bzero(piece, sizeof piece);
+    Wipe::Bytes(piece, sizeof piece);
 }
 
 Secret FromVariable(const std::string& name) {

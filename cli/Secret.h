@@ -2,11 +2,11 @@
 // copy is left behind in freed memory.
 #pragma once
 
-#include <string.h>  // explicit_bzero
-
 #include <cstddef>
 #include <string>
 #include <string_view>
+
+#include "cipher/Wipe.h"
 
 namespace QuorvelCli {
 
@@ -25,13 +25,14 @@ public:
     std::size_t Size() const { return bytes_.size(); }
     void Append(char byte) { bytes_.push_back(byte); }  // within the capacity
     void DropBack(std::size_t count) {
-        explicit_bzero(bytes_.data() + bytes_.size() - count, count);
+        ::Wipe::Bytes(bytes_.data() + bytes_.size() - count, count);
         bytes_.resize(bytes_.size() - count);
     }
 
+    // The whole buffer of any text that held a secret (cipher/Wipe.h).
     template <typename Unit>
     static void Wipe(std::basic_string<Unit>& text) {
-        explicit_bzero(text.data(), text.capacity() * sizeof(Unit));
+        ::Wipe::String(text);
     }
 
 private:

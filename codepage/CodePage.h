@@ -4,8 +4,9 @@
 //
 // The conversions are Windows' own, with no flags and no default character of ours, on every
 // platform: on Windows the system's, elsewhere the same bytes and characters from tables measured on
-// Windows (codepage/WindowsConversion.h). On Windows the code page is the system's ANSI code page;
-// elsewhere there is none, and the Windows ANSI code page of the user's locale stands in for it.
+// Windows (codepage/WindowsConversion.h, which keeps to what this header says). On Windows the code page is
+// the system's ANSI code page; elsewhere there is none, and the Windows ANSI code page of the user's locale
+// stands in for it.
 //
 // The conversions keep no state between calls (the tables are built once, thread-safely, and never
 // change), so they may run on several threads at once.

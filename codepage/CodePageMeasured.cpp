@@ -1,5 +1,5 @@
-// Away from Windows: the code page in force, from the locale variables, and Windows' own conversions
-// from the tables measured on Windows, so that the bytes are the ones Windows gives.
+// Away from Windows: the code page in force from the locale variables, the conversions from
+// WindowsConversion.
 #include <cstdlib>
 
 #include "codepage/CodePage.h"

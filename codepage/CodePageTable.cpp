@@ -117,7 +117,7 @@ std::size_t ConvertibleFront(std::string_view ansi, unsigned codePage, std::size
         return last > 0 && size - last < 4 ? last - 1 : size;
     }
     std::size_t front = 0;
-    while (front + 2 <= size) front += IsLeadByte(page, bytes[front]) ? 2 : 1;
+    while (front + 2 <= size) front += IsLeadByte(page, bytes[front]) ? 2u : 1u;
     return front;
 }
 

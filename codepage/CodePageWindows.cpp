@@ -47,7 +47,7 @@ std::string ToAnsi(std::u16string_view text, unsigned codePage) {
     const auto convert = [&](char* out, int outSize) {
         return Checked(WideCharToMultiByte(codePage, 0, wide, length, out, outSize, nullptr, nullptr));
     };
-    std::string bytes(convert(nullptr, 0), '\0');
+    std::string bytes(static_cast<std::size_t>(convert(nullptr, 0)), '\0');
     convert(bytes.data(), LengthOf(bytes.size()));
     return bytes;
 }
@@ -60,7 +60,7 @@ std::u16string FromAnsi(std::string_view bytes, unsigned codePage) {
         return Checked(
             MultiByteToWideChar(codePage, 0, bytes.data(), length, reinterpret_cast<wchar_t*>(out), outSize));
     };
-    std::u16string text(convert(nullptr, 0), u'\0');
+    std::u16string text(static_cast<std::size_t>(convert(nullptr, 0)), u'\0');
     convert(text.data(), LengthOf(text.size()));
     return text;
 }

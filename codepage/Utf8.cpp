@@ -2,7 +2,7 @@
 
 #include "codepage/Utf16.h"
 
-namespace WindowsConversion {
+namespace WindowsUtf8 {
 namespace {
 
 using CodePage::CharacterAt;
@@ -42,7 +42,7 @@ bool SecondByteFits(unsigned char lead, unsigned char second) {
 
 }  // namespace
 
-std::string Utf8FromUtf16(std::u16string_view text) {
+std::string FromUtf16(std::u16string_view text) {
     std::string bytes(3 * text.size(), '\0');  // three bytes per unit at most; a pair takes four for two
     std::size_t used = 0;
     const auto put = [&](unsigned value) { bytes[used++] = static_cast<char>(value); };
@@ -67,7 +67,7 @@ std::string Utf8FromUtf16(std::u16string_view text) {
     return bytes;
 }
 
-std::u16string Utf16FromUtf8(std::string_view bytes) {
+std::u16string ToUtf16(std::string_view bytes) {
     std::u16string text(bytes.size(), u'\0');  // one unit per byte at most; four bytes give two
     std::size_t used = 0;
     const auto byteAt = [&](std::size_t i) { return static_cast<unsigned char>(bytes[i]); };
@@ -101,4 +101,4 @@ std::u16string Utf16FromUtf8(std::string_view bytes) {
     return text;
 }
 
-}  // namespace WindowsConversion
+}  // namespace WindowsUtf8

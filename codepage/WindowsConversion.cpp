@@ -119,13 +119,13 @@ const PageConverter& ConverterOf(const PageFacts& page) {
 
 std::string ToAnsi(std::u16string_view text, unsigned codePage) {
     const PageFacts& page = PageOf(codePage);
-    if (page.measured == nullptr) return Utf8FromUtf16(text);
+    if (page.measured == nullptr) return WindowsUtf8::FromUtf16(text);
     return ConverterOf(page).ToAnsi(text);
 }
 
 std::u16string FromAnsi(std::string_view bytes, unsigned codePage) {
     const PageFacts& page = PageOf(codePage);
-    if (page.measured == nullptr) return Utf16FromUtf8(bytes);
+    if (page.measured == nullptr) return WindowsUtf8::ToUtf16(bytes);
     return ConverterOf(page).FromAnsi(bytes);
 }
 

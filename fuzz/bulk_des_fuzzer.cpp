@@ -23,10 +23,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Unit_Quorvel::BuildSubkeys(key, direction);
     Unit_Quorvel::CipherBlocks(expected);
 
-    const BulkDes::Schedule schedule(key, direction);
     for (const BulkDes::Path path : BulkDes::AvailablePaths()) {
+        const BulkDes::Schedule schedule(key, direction, path);
         std::vector<Unit_Quorvel::Block> out(blocks);
-        schedule.Run(path, in, reinterpret_cast<std::uint8_t*>(out.data()), blocks);
+        schedule.Run(in, reinterpret_cast<std::uint8_t*>(out.data()), blocks);
         FuzzInput::Require(out == expected, "the bulk engine differs from the window's cipher");
     }
     return 0;

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Installs the Debian 12 packages that building, testing and running need, if any is missing.
-# As root it runs apt-get; otherwise it prints the exact command and stops.
+# Installs the Debian 12 packages that building and running the two programs need (make run), and
+# with --with-tests what the tests, benchmarks and the package need too (make test), if any is
+# missing. As root it runs apt-get; otherwise it prints the exact command and stops.
 set -euo pipefail
 
 packages=(
@@ -9,17 +10,21 @@ packages=(
   libxcb1-dev libxcb-ewmh-dev                   # the skinned title bar asks X11 window managers to move the window
   fonts-wqy-microhei                            # CJK captions on systems without Chinese fonts
   qt6-translations-l10n                         # Qt's own texts in the user's language
-  libgtest-dev libgmock-dev libbenchmark-dev    # tests and benchmarks
   libattr1-dev                                  # quorvel-cli -o carries a replaced file's extended attributes over
-  libssl-dev openssl                            # OpenSSL's DES: the tests' independent peer
-  valgrind                                      # checks that the bulk DES engine is constant-time
-  bash-completion zsh fish                      # quorvel-cli's shell completions, tried in each shell
-  locales                                       # localedef: the command-line tests' Chinese, Shift_JIS, Latin-1, KOI8-R terminals
-  acl                                           # setfacl: the tests give a replaced file an access list
-  dpkg-dev desktop-file-utils appstream lintian # the Debian package and its checks
 )
+peer=(libssl-dev openssl)                       # OpenSSL's DES: the tests' and fuzz targets' independent peer
 for option in "$@"; do
   case "$option" in
+    --with-tests)
+      packages+=(
+        libgtest-dev libgmock-dev libbenchmark-dev    # tests and benchmarks
+        "${peer[@]}"
+        valgrind                                      # checks that the bulk DES engine is constant-time
+        bash-completion zsh fish                      # quorvel-cli's shell completions, tried in each shell
+        locales                                       # localedef: the command-line tests' Chinese, Shift_JIS, Latin-1, KOI8-R terminals
+        acl                                           # setfacl: the tests give a replaced file an access list
+        dpkg-dev desktop-file-utils appstream lintian # the Debian package and its checks
+      ) ;;
     --with-screenshot) packages+=(xvfb xauth imagemagick openbox xdotool x11-utils) ;;  # also the title bar test
     --with-icon) packages+=(librsvg2-bin imagemagick) ;;  # scripts/make-icon.sh draws the icons from the SVG
     # The window as on a Linux desktop: a dark gtk3 theme, screen readers' AT-SPI bus (pyatspi
@@ -29,7 +34,7 @@ for option in "$@"; do
     --with-bench)  # the command-line benchmark's peers; npm for crypto-js, unless node came with it
       packages+=(xxd nodejs time bc python3-pycryptodome)
       command -v npm > /dev/null || packages+=(npm) ;;
-    --with-fuzz) packages+=(clang libclang-rt-14-dev) ;;   # libFuzzer and clang's sanitizers
+    --with-fuzz) packages+=(clang libclang-rt-14-dev "${peer[@]}") ;;   # libFuzzer and clang's sanitizers
     --with-lint) packages+=(clang-format clang-tidy shellcheck git) ;;  # scripts/lint.sh's checks
     # Windows as the reference: the cross compiler, GoogleTest's sources for it, Wine to run the
     # tests; python3 for codepage/generator, which makes the code-page tables from Windows' answers.

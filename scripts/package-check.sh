@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Builds the Debian package, checks it with lintian (an error or a warning fails), installs it with
-# apt-get as a user would (as root), runs the installed quorvel-cli, validates the installed
-# desktop entry and AppStream data, and removes the package again unless it was installed before.
+# Builds the Debian package, checks it with lintian (any tag fails, pedantic and informational ones
+# included), installs it with apt-get as a user would (as root), runs the installed quorvel-cli,
+# validates the installed desktop entry and AppStream data, and removes the package again unless it
+# was installed before.
 # Argument: a configured build folder to package from (default: `make package`, which uses
 # build/release).
 # Needs dpkg-dev (dpkg-shlibdeps), desktop-file-utils, appstream and lintian.
@@ -17,9 +18,9 @@ if [ $# -gt 0 ]; then cmake --build "$build_dir" --target package; else make pac
 debs=("$PWD/$build_dir"/quorvel_*_*.deb)
 [ ${#debs[@]} -eq 1 ] || { echo "package-check: expected one package in $build_dir, found: ${debs[*]}" >&2; exit 1; }
 echo "package-check: lintian ${debs[0]##*/}"
-if ! report=$(lintian --fail-on error,warning "${debs[0]}" 2>&1); then
+if ! report=$(lintian -I --pedantic --fail-on error,warning,info,pedantic "${debs[0]}" 2>&1); then
   printf '%s\n' "$report" >&2
-  echo "package-check: lintian found the errors or warnings above" >&2
+  echo "package-check: lintian found the tags above" >&2
   exit 1
 fi
 echo "package-check: installing ${debs[0]##*/}"

@@ -13,13 +13,22 @@
 #include <string_view>
 
 #include "cipher/BulkDes.h"
+#include "cipher/DesBlock.h"
 
 namespace QuorvelCli {
 
+// The environment variable that forces the bulk engine's path (BulkDes::PathName's names), for
+// tests and CI.
+inline constexpr const char* DesPathVariable = "QUORVEL_DES_PATH";
+
+// The path the runs use: the one QUORVEL_DES_PATH names, or else the widest available. Throws
+// std::runtime_error, saying why, when the variable names no path or one this processor lacks.
+BulkDes::Path ChosenDesPath();
+
 class CipherRun {
 public:
-    // `direction`: Unit_Quorvel::ForEncryption or ForDecryption. Throws std::runtime_error when
-    // QUORVEL_DES_PATH names a path that this processor can't run.
+    // `direction`: Unit_Quorvel::ForEncryption or ForDecryption; the path: ChosenDesPath(), which
+    // may throw.
     CipherRun(std::string_view keyText, std::uint8_t direction);
 
     // Appends the uppercase hex of `ansi` enciphered, 16 digits per started block, the last one
@@ -33,7 +42,7 @@ public:
     void AppendDeciphered(std::string_view digits, std::string& ansi) const;
 
 private:
-    void Run(std::span<Unit_Quorvel::Block> blocks) const;  // in place
+    void Run(std::span<Des::Block> blocks) const;  // in place
 
     BulkDes::Schedule schedule_;
 };

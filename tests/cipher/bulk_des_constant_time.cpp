@@ -11,13 +11,13 @@
 
 int main() {
     for (const BulkDes::Path path : BulkDes::AvailablePaths()) {
-        Unit_Quorvel::KeyBlock key = {0x13, 0x34, 0x57, 0x79, 0x9B, 0xBC, 0xDF, 0xF1};
+        Des::KeyBlock key = {0x13, 0x34, 0x57, 0x79, 0x9B, 0xBC, 0xDF, 0xF1};
         std::vector<std::uint8_t> data(8 * (3 * BulkDes::BatchBlocks(path) + 5), 0x5A);
         VALGRIND_MAKE_MEM_UNDEFINED(key.data(), key.size());
         VALGRIND_MAKE_MEM_UNDEFINED(data.data(), data.size());
-        for (const std::uint8_t direction : {Unit_Quorvel::ForEncryption, Unit_Quorvel::ForDecryption}) {
-            const BulkDes::Schedule schedule(key, direction);
-            schedule.Run(path, data.data(), data.data(), data.size() / 8);  // whole batches and a tail
+        for (const std::uint8_t direction : {Des::ForEncryption, Des::ForDecryption}) {
+            const BulkDes::Schedule schedule(key, direction, path);
+            schedule.Run(data.data(), data.data(), data.size() / 8);  // whole batches and a tail
         }
         std::printf("%.*s: checked\n", int(BulkDes::PathName(path).size()), BulkDes::PathName(path).data());
     }

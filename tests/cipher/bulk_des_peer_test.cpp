@@ -17,7 +17,7 @@ TEST(BulkDesPeer, AgreesWithOpenSslOnEveryPath) {
     std::mt19937_64 random(Seed);
     for (const BulkDes::Path path : BulkDes::AvailablePaths()) {
         for (int i = 0; i < 200; ++i) {
-            Unit_Quorvel::KeyBlock key;
+            Des::KeyBlock key;
             for (auto& byte : key) byte = static_cast<std::uint8_t>(random());
             std::string bytes(8 * (random() % 1200), '\0');
             for (auto& c : bytes) c = static_cast<char>(random());
@@ -27,9 +27,9 @@ TEST(BulkDesPeer, AgreesWithOpenSslOnEveryPath) {
             std::string out(bytes.size(), '\0');
             const auto* in = reinterpret_cast<const std::uint8_t*>(bytes.data());
             auto* to = reinterpret_cast<std::uint8_t*>(out.data());
-            BulkDes::Schedule(key, Unit_Quorvel::ForEncryption).Run(path, in, to, bytes.size() / 8);
+            BulkDes::Schedule(key, Des::ForEncryption, path).Run(in, to, bytes.size() / 8);
             ASSERT_EQ(out, expected) << BulkDes::PathName(path) << ", key " << HexBytes::ToHex(key);
-            BulkDes::Schedule(key, Unit_Quorvel::ForDecryption).Run(path, to, to, out.size() / 8);
+            BulkDes::Schedule(key, Des::ForDecryption, path).Run(to, to, out.size() / 8);
             ASSERT_EQ(out, bytes) << BulkDes::PathName(path) << ", key " << HexBytes::ToHex(key);
         }
     }

@@ -3,15 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdlib>
-#include <random>
-#include <string>
+#include <span>
+#include <stdexcept>
 #include <vector>
 
 #include "cipher/BulkDes.h"
 #include "cipher/DesTables.h"
 #include "cipher/Unit_Quorvel.h"
 #include "support/HexBytes.h"
+#include "support/SeededRandom.h"
 
 namespace Circuits {
 using Word = std::uint64_t;
@@ -70,26 +70,14 @@ std::string PathNameOf(const testing::TestParamInfo<Path>& info) {
     return std::string(BulkDes::PathName(info.param));
 }
 
-class BulkDesPath : public testing::TestWithParam<Path> {
+class BulkDesPath : public testing::TestWithParam<Path>, protected SeededRandom {
 protected:
-    static constexpr std::uint64_t Seed = 20261215;
-    std::mt19937_64 random{Seed};
-
-    std::vector<std::uint8_t> RandomBytes(std::size_t size) {
-        std::vector<std::uint8_t> bytes(size);
-        for (auto& byte : bytes) byte = static_cast<std::uint8_t>(random());
-        return bytes;
-    }
-    KeyBlock RandomKey() {
-        KeyBlock key;
-        for (auto& byte : key) byte = static_cast<std::uint8_t>(random());
-        return key;
-    }
+    KeyBlock RandomKey() { return RandomBytes<8>(); }
     std::vector<std::uint8_t> Bulk(const KeyBlock& key, std::uint8_t direction,
                                    const std::vector<std::uint8_t>& in) {
-        const BulkDes::Schedule schedule(key, direction);
+        const BulkDes::Schedule schedule(key, direction, GetParam());
         std::vector<std::uint8_t> out(in.size());
-        schedule.Run(GetParam(), in.data(), out.data(), in.size() / 8);
+        schedule.Run(in.data(), out.data(), in.size() / 8);
         return out;
     }
 };
@@ -124,8 +112,8 @@ TEST_P(BulkDesPath, RunsInPlaceAndLeavesWhatFollowsAlone) {
     const KeyBlock key = RandomKey();
     std::vector<std::uint8_t> bytes = RandomBytes(8 * 700 + 5);
     const std::vector<std::uint8_t> original = bytes;
-    const BulkDes::Schedule schedule(key, Unit_Quorvel::ForEncryption);
-    schedule.Run(GetParam(), bytes.data(), bytes.data(), 700);
+    const BulkDes::Schedule schedule(key, Unit_Quorvel::ForEncryption, GetParam());
+    schedule.Run(bytes.data(), bytes.data(), 700);
     const std::vector<std::uint8_t> blocks(original.begin(), original.end() - 5);
     const std::vector<std::uint8_t> expected = WindowCipher(key, Unit_Quorvel::ForEncryption, blocks);
     EXPECT_TRUE(std::equal(expected.begin(), expected.end(), bytes.begin()));
@@ -137,32 +125,18 @@ INSTANTIATE_TEST_SUITE_P(Available, BulkDesPath,
                                            BulkDes::AvailablePaths().end()),
                          PathNameOf);
 
-#ifndef _WIN32  // setenv
-// The variable picks the path; a name that isn't one, or a path the processor lacks, stops.
-TEST(BulkDesChosenPath, FollowsTheEnvironmentVariable) {
-    const char* saved = std::getenv(BulkDes::PathVariable);
-    const std::string before = saved ? saved : "";
-    unsetenv(BulkDes::PathVariable);
-    EXPECT_EQ(BulkDes::ChosenPath(), BulkDes::AvailablePaths().back());
-    for (const Path path : BulkDes::AvailablePaths()) {
-        setenv(BulkDes::PathVariable, std::string(BulkDes::PathName(path)).c_str(), 1);
-        EXPECT_EQ(BulkDes::ChosenPath(), path);
-    }
-    setenv(BulkDes::PathVariable, "mmx", 1);
-    EXPECT_THROW(BulkDes::ChosenPath(), std::runtime_error);
+// A path that this build or processor lacks is refused when the schedule is made, never run.
+TEST(BulkDesSchedule, RefusesAPathThatIsNotAvailable) {
+    const std::span<const Path> available = BulkDes::AvailablePaths();
     for (const char* name : {"portable", "sse2", "avx2", "avx512"}) {
         const Path path = *BulkDes::PathNamed(name);
-        setenv(BulkDes::PathVariable, name, 1);
-        if (std::find(BulkDes::AvailablePaths().begin(), BulkDes::AvailablePaths().end(), path) ==
-            BulkDes::AvailablePaths().end()) {
-            EXPECT_THROW(BulkDes::ChosenPath(), std::runtime_error) << name;
-        }
+        if (std::find(available.begin(), available.end(), path) == available.end())
+            EXPECT_THROW(BulkDes::Schedule(KeyBlock{}, Unit_Quorvel::ForEncryption, path),
+                         std::invalid_argument)
+                << name;
+        else
+            EXPECT_NO_THROW(BulkDes::Schedule(KeyBlock{}, Unit_Quorvel::ForEncryption, path)) << name;
     }
-    if (saved)
-        setenv(BulkDes::PathVariable, before.c_str(), 1);
-    else
-        unsetenv(BulkDes::PathVariable);
 }
-#endif
 
 }  // namespace

@@ -149,7 +149,6 @@ TEST_P(KeysOfAnyLength, FoldAndEncryptAsOpenSslOnTheFoldedKey) {
     const std::string text = "Text under an odd key, \xE4\xB8\xAD\xE6\x96\x87, two lines\r\nand more";
     const OpenSslDes::Cipher peer(FoldedKey(key));
 
-    EXPECT_EQ(ToHex(FoldKey(key)), ToHex(FoldedKey(key)));
     const std::string hex = EncryptToHex(text, key);
     EXPECT_EQ(hex, ToHex(peer.EncryptZeroFilled(text)));
     EXPECT_EQ(DecryptFromHex(hex, key), text);

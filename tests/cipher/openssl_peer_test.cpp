@@ -2,36 +2,19 @@
 // The seed is printed with every failure, so a failing case can be replayed.
 #include <gtest/gtest.h>
 
-#include <random>
 #include <string>
 
 #include "cipher/Unit_Quorvel.h"
 #include "support/HexBytes.h"
 #include "support/OpenSslDes.h"
+#include "support/SeededRandom.h"
 
 namespace {
 
 using namespace Unit_Quorvel;
 using HexBytes::ToHex;
 
-class OpenSslPeer : public testing::Test {
-protected:
-    static constexpr std::uint64_t Seed = 20261215;
-    std::mt19937_64 random{Seed};
-
-    template <std::size_t N>
-    std::array<std::uint8_t, N> RandomBytes() {
-        std::array<std::uint8_t, N> bytes;
-        for (auto& byte : bytes) byte = static_cast<std::uint8_t>(random());
-        return bytes;
-    }
-
-    std::string RandomText(std::size_t maxLength) {
-        std::string text(random() % (maxLength + 1), '\0');
-        for (auto& c : text) c = static_cast<char>(random());
-        return text;
-    }
-};
+class OpenSslPeer : public testing::Test, protected SeededRandom {};
 
 TEST_F(OpenSslPeer, BlocksAgreeBothWays) {
     SCOPED_TRACE(testing::Message() << "seed " << Seed);

@@ -76,6 +76,7 @@ Result Reap(int pid, const std::filesystem::path& outputFolder) {
 
 std::vector<char*> Pointers(const std::vector<std::string>& strings) {
     std::vector<char*> pointers;
+    pointers.reserve(strings.size() + 1);
     for (const std::string& s : strings) pointers.push_back(const_cast<char*>(s.c_str()));
     pointers.push_back(nullptr);
     return pointers;
@@ -132,7 +133,7 @@ void Running::CloseInput() {
 
 Result Running::Wait() {
     CloseInput();
-    const Result result = Reap(pid_, outputs_.Path());
+    Result result = Reap(pid_, outputs_.Path());
     pid_ = -1;
     return result;
 }
@@ -149,7 +150,7 @@ TemporaryFolder::~TemporaryFolder() {
 }
 
 std::filesystem::path TemporaryFolder::Write(const std::string& name, const std::string& bytes) const {
-    const auto path = path_ / name;
+    auto path = path_ / name;
     std::ofstream(path, std::ios::binary) << bytes;
     return path;
 }

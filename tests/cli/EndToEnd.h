@@ -42,18 +42,18 @@ inline std::string WithCrLf(std::string_view text) {
 
 class EndToEnd : public testing::Test {
 protected:
-    CliProcess::TemporaryFolder folder;
+    CliProcess::TemporaryFolder folder_;
     // A UTF-8 terminal whose locale gives code page 1252; TMPDIR is watched for leftovers.
-    std::vector<std::string> environment{"LC_ALL=C.UTF-8", "PATH=/usr/bin:/bin",
-                                         "TMPDIR=" + (folder.Path() / "tmp").string()};
-    std::mt19937_64 random{Seed};
+    std::vector<std::string> environment_{"LC_ALL=C.UTF-8", "PATH=/usr/bin:/bin",
+                                          "TMPDIR=" + (folder_.Path() / "tmp").string()};
+    std::mt19937_64 random_{Seed};
 
     EndToEnd() {
-        fs::create_directory(folder.Path() / "tmp");
+        fs::create_directory(folder_.Path() / "tmp");
         // CI runs these tests once per path of the DES engine: whatever the tests start runs on it.
         // Last, so that environment[0] stays LC_ALL.
         if (const char* forced = std::getenv("QUORVEL_DES_PATH"))
-            environment.push_back(std::string("QUORVEL_DES_PATH=") + forced);
+            environment_.push_back(std::string("QUORVEL_DES_PATH=") + forced);
     }
 
     // quorvel-cli with these arguments, as Run() starts it, for changes before CliProcess::Start.
@@ -62,10 +62,10 @@ protected:
         arguments.insert(arguments.begin(), QUORVEL_CLI);
         CliProcess::Run run;
         run.arguments = std::move(arguments);
-        run.environment = environment;
+        run.environment = environment_;
         run.input = std::move(input);
         run.feed = feed;
-        run.workingFolder = folder.Path();
+        run.workingFolder = folder_.Path();
         return run;
     }
 
@@ -73,11 +73,11 @@ protected:
         return CliProcess::Start(Prepared(std::move(arguments), std::move(input), feed));
     }
 
-    std::string File(const std::string& name, const std::string& bytes) { return folder.Write(name, bytes); }
+    std::string File(const std::string& name, const std::string& bytes) { return folder_.Write(name, bytes); }
 
     std::string RandomBytes(std::size_t size, bool noZero = false) {
         std::string bytes(size, '\0');
-        for (char& byte : bytes) byte = static_cast<char>(noZero ? 1 + random() % 255 : random());
+        for (char& byte : bytes) byte = static_cast<char>(noZero ? 1 + random_() % 255 : random_());
         return bytes;
     }
 
@@ -86,11 +86,11 @@ protected:
         static const char* const pieces[] = {"a",  "Z", " ",  "9",  "\n", "\r\n",
                                              "\r", "é", "中", "文", "€",  "😀"};
         std::string text;
-        for (std::size_t i = 0; i < characters; ++i) text += pieces[random() % std::size(pieces)];
+        for (std::size_t i = 0; i < characters; ++i) text += pieces[random_() % std::size(pieces)];
         return text;
     }
 
-    bool TmpIsEmpty() const { return fs::is_empty(folder.Path() / "tmp"); }
+    bool TmpIsEmpty() const { return fs::is_empty(folder_.Path() / "tmp"); }
 };
 
 #ifdef SANITIZED_BUILD

@@ -8,7 +8,7 @@
 
 namespace {
 
-unsigned long calls = 0;
+unsigned long Calls = 0;
 
 unsigned long Setting(const char* name) {
     const char* value = std::getenv(name);
@@ -17,7 +17,7 @@ unsigned long Setting(const char* name) {
 
 void* Allocate(std::size_t size) {
     static const unsigned long failAt = Setting("QUORVEL_FAIL_ALLOCATION");
-    if (++calls == failAt) throw std::bad_alloc();
+    if (++Calls == failAt) throw std::bad_alloc();
     void* block = std::malloc(size == 0 ? 1 : size);
     if (block == nullptr) throw std::bad_alloc();
     return block;
@@ -27,7 +27,7 @@ __attribute__((destructor)) void WriteCount() {
     const char* path = std::getenv("QUORVEL_COUNT_ALLOCATIONS");
     if (path == nullptr) return;
     if (std::FILE* file = std::fopen(path, "w")) {
-        std::fprintf(file, "%lu\n", calls);
+        std::fprintf(file, "%lu\n", Calls);
         std::fclose(file);
     }
 }

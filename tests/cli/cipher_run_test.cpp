@@ -2,7 +2,11 @@
 // on random input, across the engine's chunks, from several threads at once.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <random>
+#include <stdexcept>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -11,7 +15,10 @@
 
 namespace {
 
+using BulkDes::Path;
+using QuorvelCli::ChosenDesPath;
 using QuorvelCli::CipherRun;
+using QuorvelCli::DesPathVariable;
 
 constexpr std::uint64_t Seed = 20130119;
 
@@ -78,6 +85,32 @@ TEST(CipherRun, ServesSeveralThreadsAtOnce) {
     for (std::thread& thread : threads) thread.join();
     for (std::size_t t = 0; t < texts.size(); ++t)
         EXPECT_EQ(hexes[t], Unit_Quorvel::EncryptToHex(texts[t], "shared key")) << "thread " << t;
+}
+
+// The variable picks the engine's path; a name that isn't one, or a path the processor lacks, stops.
+TEST(ChosenDesPath, FollowsTheEnvironmentVariable) {
+    const char* saved = std::getenv(DesPathVariable);
+    const std::string before = saved ? saved : "";
+    unsetenv(DesPathVariable);
+    EXPECT_EQ(ChosenDesPath(), BulkDes::AvailablePaths().back());
+    for (const Path path : BulkDes::AvailablePaths()) {
+        setenv(DesPathVariable, std::string(BulkDes::PathName(path)).c_str(), 1);
+        EXPECT_EQ(ChosenDesPath(), path);
+    }
+    setenv(DesPathVariable, "mmx", 1);
+    EXPECT_THROW(ChosenDesPath(), std::runtime_error);
+    for (const char* name : {"portable", "sse2", "avx2", "avx512"}) {
+        const Path path = *BulkDes::PathNamed(name);
+        setenv(DesPathVariable, name, 1);
+        if (std::find(BulkDes::AvailablePaths().begin(), BulkDes::AvailablePaths().end(), path) ==
+            BulkDes::AvailablePaths().end()) {
+            EXPECT_THROW(ChosenDesPath(), std::runtime_error) << name;
+        }
+    }
+    if (saved)
+        setenv(DesPathVariable, before.c_str(), 1);
+    else
+        unsetenv(DesPathVariable);
 }
 
 }  // namespace

@@ -18,14 +18,14 @@ constexpr char Key[] = "secret";
 
 class Encodings : public EndToEnd {
 protected:
-    std::string keyFile = File("key.txt", "secret\n");
+    std::string keyFile_ = File("key.txt", "secret\n");
 
     // The environment of a locale made for the test; the test is skipped when it can't be made.
     bool InLocale(const std::string& name, const std::string& source, const std::string& charmap) {
         const auto locale = TestLocales::Environment(name, source, charmap);
         if (!locale) return false;
-        environment.erase(environment.begin());  // LC_ALL=C.UTF-8
-        environment.insert(environment.end(), locale->begin(), locale->end());
+        environment_.erase(environment_.begin());  // LC_ALL=C.UTF-8
+        environment_.insert(environment_.end(), locale->begin(), locale->end());
         return true;
     }
 };
@@ -58,12 +58,12 @@ TEST_F(Encodings, ReadsAndWritesTheTextInTheEncodingGiven) {
         SCOPED_TRACE(c.encoding + " to code page " + c.codePage);
         const std::string text = File("text", c.text);
         const Result encrypted = Run(
-            {"encrypt", "--encoding", c.encoding, "--code-page", c.codePage, "--key-file", keyFile, text});
+            {"encrypt", "--encoding", c.encoding, "--code-page", c.codePage, "--key-file", keyFile_, text});
         ExpectSuccess(encrypted);
         EXPECT_EQ(encrypted.out, EncryptToHex(c.ansi, Key) + "\n");
 
         const Result decrypted =
-            Run({"decrypt", "--encoding", c.encoding, "--code-page", c.codePage, "--key-file", keyFile},
+            Run({"decrypt", "--encoding", c.encoding, "--code-page", c.codePage, "--key-file", keyFile_},
                 encrypted.out);
         ExpectSuccess(decrypted);
         EXPECT_EQ(decrypted.out,
@@ -108,13 +108,13 @@ TEST_F(Encodings, RefusesBytesThatTheEncodingCannotRead) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.message);
-        std::vector<std::string> arguments = {"encrypt", "--key-file", keyFile, "-o", "out.hex"};
+        std::vector<std::string> arguments = {"encrypt", "--key-file", keyFile_, "-o", "out.hex"};
         arguments.insert(arguments.end(), c.options.begin(), c.options.end());
         File("out.hex", "kept");
         const Result refused = Run(arguments, c.text, Feed::Pipe);
         ExpectRefused(refused, "standard input: " + c.message);
         EXPECT_NE(refused.err.find("--encoding"), std::string::npos);
-        EXPECT_EQ(CliProcess::ReadFile(folder.Path() / "out.hex"), "kept");
+        EXPECT_EQ(CliProcess::ReadFile(folder_.Path() / "out.hex"), "kept");
 
         arguments.push_back("--lossy");
         const Result lossy = Run(arguments, c.text, Feed::Pipe);
@@ -129,14 +129,14 @@ TEST_F(Encodings, AGbkFileInAChineseUtf8LocaleNeedsItsEncoding) {
     if (!InLocale("zh_CN.UTF-8", "zh_CN", "UTF-8")) GTEST_SKIP() << "localedef can't make zh_CN.UTF-8";
     const std::string gbk = File("gbk.txt", "\xD6\xD0\xCE\xC4 plan\n");
     for (const std::vector<std::string>& options : {std::vector<std::string>{}, {"--code-page", "65001"}}) {
-        std::vector<std::string> arguments = {"encrypt", "--key-file", keyFile, gbk};
+        std::vector<std::string> arguments = {"encrypt", "--key-file", keyFile_, gbk};
         arguments.insert(arguments.end(), options.begin(), options.end());
         ExpectRefused(Run(arguments), gbk + ": byte offset 0 (line 1, column 1): the bytes D6 D0 CE C4");
     }
-    const Result encrypted = Run({"encrypt", "--encoding", "GBK", "--key-file", keyFile, gbk});
+    const Result encrypted = Run({"encrypt", "--encoding", "GBK", "--key-file", keyFile_, gbk});
     ExpectSuccess(encrypted);
     EXPECT_EQ(encrypted.out, EncryptToHex("\xD6\xD0\xCE\xC4 plan\r\n", Key) + "\n");
-    const Result decrypted = Run({"decrypt", "--encoding", "GBK", "--key-file", keyFile}, encrypted.out);
+    const Result decrypted = Run({"decrypt", "--encoding", "GBK", "--key-file", keyFile_}, encrypted.out);
     ExpectSuccess(decrypted);
     EXPECT_EQ(decrypted.out, "\xD6\xD0\xCE\xC4 plan\n");
 }
@@ -203,11 +203,11 @@ TEST_F(Encodings, RefusesADecryptedCharacterThatTheOutputEncodingCannotHold) {
         {"en_US.ISO-8859-1", "en_US", "ISO-8859-1", ""},
         {"ru_RU.KOI8-R", "ru_RU", "KOI8-R", ""},
     };
-    const auto savedEnvironment = environment;
+    const auto savedEnvironment = environment_;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.locale.empty() ? "--encoding " + c.encoding : c.locale);
-        environment = savedEnvironment;
-        std::vector<std::string> arguments = {"decrypt", "--code-page", "936", "--key-file", keyFile};
+        environment_ = savedEnvironment;
+        std::vector<std::string> arguments = {"decrypt", "--code-page", "936", "--key-file", keyFile_};
         if (!c.encoding.empty()) arguments.insert(arguments.end(), {"--encoding", c.encoding});
         if (!c.locale.empty() && !InLocale(c.locale, c.source, c.charmap)) {
             ADD_FAILURE() << "localedef can't make " << c.locale << " (Debian's locales package)";
@@ -227,9 +227,9 @@ TEST_F(Encodings, RefusesADecryptedCharacterThatTheOutputEncodingCannotHold) {
                                  " can't hold were written as '?'\n");
     }
     // The C locale's ASCII is read and written as UTF-8, which extends it.
-    environment = savedEnvironment;
-    environment[0] = "LC_ALL=C";
-    const Result plain = Run({"decrypt", "--code-page", "936", "--key-file", keyFile}, hex);
+    environment_ = savedEnvironment;
+    environment_[0] = "LC_ALL=C";
+    const Result plain = Run({"decrypt", "--code-page", "936", "--key-file", keyFile_}, hex);
     ExpectSuccess(plain);
     EXPECT_EQ(plain.out, "中文 plan");
 }
@@ -241,13 +241,13 @@ TEST_F(Encodings, InAShiftJisLocaleBackslashAndTildeNeedCp932) {
     const std::string path = "C:\\dir~x\n";
     const std::string hex = EncryptToHex("C:\\dir~x\r\n", Key) + "\n";
 
-    ExpectRefused(Run({"encrypt", "--key-file", keyFile}, path), "--encoding CP932");
-    const Result encrypted = Run({"encrypt", "--encoding", "CP932", "--key-file", keyFile}, path);
+    ExpectRefused(Run({"encrypt", "--key-file", keyFile_}, path), "--encoding CP932");
+    const Result encrypted = Run({"encrypt", "--encoding", "CP932", "--key-file", keyFile_}, path);
     ExpectSuccess(encrypted);
     EXPECT_EQ(encrypted.out, hex);
 
     for (const std::vector<std::string>& options : {std::vector<std::string>{}, {"--encoding", "CP932"}}) {
-        std::vector<std::string> arguments = {"decrypt", "--key-file", keyFile};
+        std::vector<std::string> arguments = {"decrypt", "--key-file", keyFile_};
         arguments.insert(arguments.end(), options.begin(), options.end());
         const Result decrypted = Run(arguments, hex);
         ExpectSuccess(decrypted);
@@ -338,7 +338,7 @@ TEST_F(Encodings, LossyReplacesOneCodeUnitOfAWideEncoding) {
 
 TEST_F(Encodings, AWrongKeyIsSaidOutLoud) {
     std::string text;
-    for (int i = 0; i < 2000; ++i) text += static_cast<char>(' ' + random() % 95);
+    for (int i = 0; i < 2000; ++i) text += static_cast<char>(' ' + random_() % 95);
     const std::string hex = EncryptToHex(text, Key) + "\n";
     const std::string wrongKey = File("wrong", "secreT");
     const std::string cut = DecryptFromHex(hex.substr(0, hex.size() - 1), "secreT");
@@ -365,7 +365,7 @@ TEST_F(Encodings, AWrongKeyIsSaidOutLoud) {
     EXPECT_EQ(lossy.err, "quorvel-cli: warning: standard input: " + message + "\n");
 
     // The right key: the zero fill of the last block is no fault.
-    const Result right = Run({"decrypt", "--bytes", "--key-file", keyFile}, EncryptToHex("Hello", Key));
+    const Result right = Run({"decrypt", "--bytes", "--key-file", keyFile_}, EncryptToHex("Hello", Key));
     ExpectSuccess(right);
     EXPECT_EQ(right.out, "Hello");
 }

@@ -62,12 +62,12 @@ TEST_F(EndToEnd, WritesStraightToATargetThatIsNoRegularFile) {
         EXPECT_EQ(fs::is_symlink(c.target), link);
         EXPECT_FALSE(c.target != "-" && fs::is_regular_file(c.target));
     }
-    EXPECT_FALSE(fs::exists(folder.Path() / "-"));
+    EXPECT_FALSE(fs::exists(folder_.Path() / "-"));
     EXPECT_TRUE(fs::is_character_file("/dev/null"));
 }
 
 TEST_F(EndToEnd, WritesIntoAFifo) {
-    const fs::path fifo = folder.Path() / "fifo";
+    const fs::path fifo = folder_.Path() / "fifo";
     ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
     const int reader = open(fifo.c_str(), O_RDONLY | O_NONBLOCK);  // so that the writer's open goes on
     ASSERT_GE(reader, 0);
@@ -80,7 +80,7 @@ TEST_F(EndToEnd, WritesIntoAFifo) {
 }
 
 TEST_F(EndToEnd, WritesIntoAUnixSocket) {
-    const fs::path path = folder.Path() / "socket";
+    const fs::path path = folder_.Path() / "socket";
     const int listener = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
     sockaddr_un address{};
     address.sun_family = AF_UNIX;
@@ -105,14 +105,14 @@ TEST_F(EndToEnd, WritesIntoAUnixSocket) {
 }
 
 TEST_F(EndToEnd, RefusesATargetTheUserMayNotWrite) {
-    const fs::path target = folder.Write("read-only.hex", "precious");
+    const fs::path target = folder_.Write("read-only.hex", "precious");
     fs::permissions(target, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
-    environment.push_back("KEY=k");
+    environment_.push_back("KEY=k");
     CliProcess::Run run = Prepared({"encrypt", "--key-env", "KEY", "-o", "read-only.hex"}, "Hello");
     // As root, run as "nobody", for whom the folder is open but the file is read-only.
     if (IsRoot()) {
         AsNobody(run);
-        fs::permissions(folder.Path(), fs::perms::all);
+        fs::permissions(folder_.Path(), fs::perms::all);
         if (!fs::exists(run.arguments[0])) GTEST_SKIP() << "needs setpriv to run as another user";
     }
     const Result refused = CliProcess::Start(run);
@@ -123,16 +123,16 @@ TEST_F(EndToEnd, RefusesATargetTheUserMayNotWrite) {
               fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
 
     // A folder is no target either: refused before any work, not after it.
-    fs::create_directory(folder.Path() / "folder");
+    fs::create_directory(folder_.Path() / "folder");
     const Result folderTarget = Run({"encrypt", "--key-env", "KEY", "-o", "folder"}, "Hello");
     EXPECT_EQ(folderTarget.exitStatus, 1);
     EXPECT_EQ(folderTarget.err, "quorvel-cli: folder: Is a directory\n");
-    EXPECT_TRUE(fs::is_empty(folder.Path() / "folder"));
+    EXPECT_TRUE(fs::is_empty(folder_.Path() / "folder"));
 }
 
 TEST_F(EndToEnd, KeepsOwnerAndGroupOfAReplacedFile) {
     if (!IsRoot()) GTEST_SKIP() << "only root can give a file to another user";
-    const fs::path target = folder.Write("theirs.hex", "old");
+    const fs::path target = folder_.Write("theirs.hex", "old");
     ASSERT_EQ(chown(target.c_str(), 65534, 65534), 0);
     ExpectSuccess(Run({"encrypt", "--key-file", File("key", "k"), "-o", target}, "Hello"));
     struct stat status {};
@@ -151,7 +151,7 @@ TEST_F(EndToEnd, RefusesToAppendToItsOwnInput) {
                                                          {"decrypt", EncryptToHex(text, "k")}};
     for (const auto& [command, input] : cases) {
         SCOPED_TRACE(command);
-        const fs::path path = folder.Write("self.txt", input);
+        const fs::path path = folder_.Write("self.txt", input);
         for (const std::vector<std::string>& extra : std::vector<std::vector<std::string>>{{}, {"-o", "-"}}) {
             std::vector<std::string> arguments = {command, "--key-file", key, path};
             arguments.insert(arguments.end(), extra.begin(), extra.end());
@@ -164,7 +164,7 @@ TEST_F(EndToEnd, RefusesToAppendToItsOwnInput) {
         }
     }
     // Replacing the input with -o stays allowed: it is read whole before it is replaced.
-    const fs::path path = folder.Write("self.txt", "Hello");
+    const fs::path path = folder_.Write("self.txt", "Hello");
     ExpectSuccess(Run({"encrypt", "--key-file", key, "-o", path, path}));
     EXPECT_EQ(CliProcess::ReadFile(path), HelloHex);
 }
@@ -197,7 +197,8 @@ TEST_F(EndToEnd, ClosedStandardStreamsLoseNothing) {
         noErrors.closed = {STDERR_FILENO};
         const Result result = CliProcess::Start(noErrors);
         EXPECT_EQ(result.exitStatus, 0);
-        const std::string got = target.empty() ? result.out : CliProcess::ReadFile(folder.Path() / "out.txt");
+        const std::string got =
+            target.empty() ? result.out : CliProcess::ReadFile(folder_.Path() / "out.txt");
         EXPECT_TRUE(got == text) << "result of " << got.size() << " bytes";
     }
 }
@@ -209,7 +210,7 @@ TEST_F(EndToEnd, ASignalInMidRunLeavesNothingBehind) {
     setrlimit(RLIMIT_CORE, &noCore);
     const std::string key = File("key", "k");
     const std::string hex = EncryptToHex(std::string(1 << 20, 'p'), "k");
-    const auto before = Names(folder.Path());
+    const auto before = Names(folder_.Path());
     // Without /proc the result is built in a named file (as on file systems without unnamed ones),
     // which the signal's handler removes; SIGKILL can't be handled, so it is left out there.
     for (const bool named : {false, true}) {
@@ -227,13 +228,13 @@ TEST_F(EndToEnd, ASignalInMidRunLeavesNothingBehind) {
                 if (named) InMountNamespace(run, "umount -l /proc");
                 CliProcess::Running running(run);
                 running.Write(std::string_view(hex).substr(0, 600000));  // more to come: the run waits
-                ASSERT_TRUE(WaitFor([&] { return HoldsFileIn(running.Pid(), folder.Path(), key); }));
+                ASSERT_TRUE(WaitFor([&] { return HoldsFileIn(running.Pid(), folder_.Path(), key); }));
                 kill(running.Pid(), signal);
                 const Result result = running.Wait();
                 if (!(Sanitized && IsFault(signal))) {
                     EXPECT_EQ(result.signal, signal) << result.err;
                 }
-                EXPECT_EQ(Names(folder.Path()), before) << command;
+                EXPECT_EQ(Names(folder_.Path()), before) << command;
                 EXPECT_TRUE(TmpIsEmpty());
             }
         }
@@ -278,10 +279,10 @@ TEST_F(EndToEnd, AMemoryLimitIsOutOfMemoryNeverAnAbort) {
     int outOfMemory = 0;
     for (int kibibytes = 4000; kibibytes <= 12000; kibibytes += 100) {
         for (const std::string command : {"encrypt", "decrypt"}) {
-            const std::string shell = "ulimit -v " + std::to_string(kibibytes) + " && exec " QUORVEL_CLI " " +
-                                      command + " --key-file " + key;
+            std::string shell = "ulimit -v " + std::to_string(kibibytes);
+            shell.append(" && exec " QUORVEL_CLI " ").append(command).append(" --key-file ").append(key);
             const Result result = CliProcess::Start(
-                {{"/bin/sh", "-c", shell}, environment, command == "encrypt" ? "Hello" : HelloHex});
+                {{"/bin/sh", "-c", shell}, environment_, command == "encrypt" ? "Hello" : HelloHex});
             const bool whole =
                 result.exitStatus == 0 && result.out == (command == "encrypt" ? HelloHex : "Hello");
             const bool loud =
@@ -308,23 +309,23 @@ TEST_F(EndToEnd, RunningOutOfMemoryAnywhereIsAnErrorAndWritesNothing) {
         {{"encrypt", "--code-page", "936", "--key-file", key}, text, {}},
         {{"decrypt", "--code-page", "936", "--key-file", key}, {}, text},
     };
-    const std::string countFile = folder.Path() / "count";
-    environment.push_back("LD_PRELOAD=" QUORVEL_FAIL_ALLOCATION_LIBRARY);
+    const std::string countFile = folder_.Path() / "count";
+    environment_.push_back("LD_PRELOAD=" QUORVEL_FAIL_ALLOCATION_LIBRARY);
     for (Case c : cases) {
         SCOPED_TRACE(c.arguments[0]);
         if (c.input.empty()) c.input = Run({"encrypt", "--code-page", "936", "--key-file", key}, text).out;
         if (c.expected.empty()) c.expected = Run(c.arguments, c.input).out;
-        environment.push_back("QUORVEL_COUNT_ALLOCATIONS=" + countFile);
+        environment_.push_back("QUORVEL_COUNT_ALLOCATIONS=" + countFile);
         ExpectSuccess(Run(c.arguments, c.input));
-        environment.pop_back();
+        environment_.pop_back();
         const unsigned long calls = std::stoul(CliProcess::ReadFile(countFile));
         ASSERT_GT(calls, 0u) << "the library was not loaded";
 
         int outOfMemory = 0;
         for (unsigned long failing = 1; failing <= calls; ++failing) {
-            environment.push_back("QUORVEL_FAIL_ALLOCATION=" + std::to_string(failing));
+            environment_.push_back("QUORVEL_FAIL_ALLOCATION=" + std::to_string(failing));
             const Result result = Run(c.arguments, c.input);
-            environment.pop_back();
+            environment_.pop_back();
             outOfMemory += result.err == "quorvel-cli: out of memory\n";
             const bool whole = result.exitStatus == 0 && result.out == c.expected;
             const bool loud = result.exitStatus == 1 && result.out.empty() && !result.err.empty();

@@ -53,7 +53,7 @@ TEST_F(EndToEnd, RefusesTextThatCannotComeBack) {
 
             arguments.insert(arguments.end(), {"-o", "out.hex"});
             EXPECT_EQ(Run(arguments, c.text, feed).exitStatus, 1);
-            EXPECT_EQ(CliProcess::ReadFile(folder.Path() / "out.hex"), "precious");
+            EXPECT_EQ(CliProcess::ReadFile(folder_.Path() / "out.hex"), "precious");
             EXPECT_TRUE(TmpIsEmpty());
         }
     }
@@ -118,7 +118,7 @@ TEST_F(EndToEnd, LossyGivesTheWindowsBytes) {
 }
 
 TEST_F(EndToEnd, RefusesAKeyThatCannotComeBackWithoutShowingIt) {
-    environment.push_back("KEY=pass中word");
+    environment_.push_back("KEY=pass中word");
     for (const std::string command : {"encrypt", "decrypt"}) {
         for (const bool lossy : {false, true}) {
             if (lossy && command == "decrypt") continue;

@@ -41,8 +41,8 @@ std::string Attribute(const fs::path& path, const char* name) {
 
 TEST_F(EndToEnd, WritesThroughAStandardStreamWhateverItsName) {
     const std::string key = File("key", "k");
-    fs::create_symlink("/proc/self/fd/2", folder.Path() / "error-link");
-    fs::create_symlink("/proc/self/fd/1", folder.Path() / "output-link");
+    fs::create_symlink("/proc/self/fd/2", folder_.Path() / "error-link");
+    fs::create_symlink("/proc/self/fd/1", folder_.Path() / "output-link");
     struct Case {
         std::string target;
         bool toErrors;  // the result goes to standard error, else to standard output
@@ -55,12 +55,12 @@ TEST_F(EndToEnd, WritesThroughAStandardStreamWhateverItsName) {
         {"error-link", true}, {"/dev/fd/2", true}, {"output-link", false}, {"/dev/fd/1", false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.target);
-        const bool link = fs::is_symlink(folder.Path() / c.target);
+        const bool link = fs::is_symlink(folder_.Path() / c.target);
         const Result result = Run({"encrypt", "--key-file", key, "-o", c.target}, "Hello");
         EXPECT_EQ(result.exitStatus, 0) << result.err;
         EXPECT_EQ(c.toErrors ? result.err : result.out, HelloHex);
         EXPECT_EQ(c.toErrors ? result.out : result.err, "");
-        EXPECT_EQ(fs::is_symlink(folder.Path() / c.target), link) << "the link was replaced";
+        EXPECT_EQ(fs::is_symlink(folder_.Path() / c.target), link) << "the link was replaced";
     }
 }
 
@@ -106,8 +106,8 @@ TEST_F(EndToEnd, AClosedStandardStreamIsClosedWhateverItsName) {
 
 TEST_F(EndToEnd, RefusesToWriteOverTheKeyFile) {
     const fs::path key = File("key.txt", "secret\n");
-    fs::create_symlink("key.txt", folder.Path() / "key-link");
-    environment.push_back("KEY=k");
+    fs::create_symlink("key.txt", folder_.Path() / "key-link");
+    environment_.push_back("KEY=k");
     for (const std::string target : {"key.txt", "key-link", "./key.txt"}) {
         SCOPED_TRACE(target);
         const Result result = Run({"encrypt", "--key-file", "key.txt", "-o", target}, "Hello");
@@ -161,7 +161,7 @@ TEST_F(EndToEnd, AnEmptyFileNameIsSaidToBeEmpty) {
 TEST_F(EndToEnd, AReplacedFileKeepsItsAccessListAndAttributes) {
     if (std::system("command -v setfacl >/dev/null") != 0) GTEST_SKIP() << "needs setfacl (Debian: acl)";
     const std::string key = File("key", "k");
-    const fs::path target = folder.Write("shared.txt", "old");
+    const fs::path target = folder_.Write("shared.txt", "old");
     fs::permissions(target, fs::perms::owner_read | fs::perms::owner_write);
     if (setxattr(target.c_str(), "user.note", "kept", 4, 0) != 0)
         GTEST_SKIP() << "the temporary folder's file system has no extended attributes";
@@ -177,9 +177,10 @@ TEST_F(EndToEnd, AReplacedFileKeepsItsAccessListAndAttributes) {
 
     // A folder's default access list, given to every new file in it, must not open a replaced
     // file wider than it was.
-    fs::create_directory(folder.Path() / "defaults");
-    ASSERT_EQ(std::system(("setfacl -d -m u:nobody:rw " + (folder.Path() / "defaults").string()).c_str()), 0);
-    const fs::path privateFile = folder.Write("defaults/private.txt", "old");
+    fs::create_directory(folder_.Path() / "defaults");
+    ASSERT_EQ(std::system(("setfacl -d -m u:nobody:rw " + (folder_.Path() / "defaults").string()).c_str()),
+              0);
+    const fs::path privateFile = folder_.Write("defaults/private.txt", "old");
     ASSERT_EQ(std::system(("setfacl -b " + privateFile.string()).c_str()), 0);
     fs::permissions(privateFile, fs::perms::owner_read | fs::perms::owner_write);
     ExpectSuccess(Run({"encrypt", "--key-file", key, "-o", privateFile}, "Hello"));
@@ -192,7 +193,7 @@ TEST_F(EndToEnd, AReplacedFileKeepsItsAccessListAndAttributes) {
 
 TEST_F(EndToEnd, WritesInPlaceWhereItCantReplace) {
     const std::string key = File("key", "k");
-    fs::permissions(folder.Path(), fs::perms::all);  // open to nobody
+    fs::permissions(folder_.Path(), fs::perms::all);  // open to nobody
     fs::permissions(key, fs::perms::all);
     struct Case {
         std::string what;
@@ -225,10 +226,10 @@ TEST_F(EndToEnd, WritesInPlaceWhereItCantReplace) {
             std::cout << "skipped (no private mount namespace here): " << c.what << "\n";
             continue;
         }
-        const fs::path target = folder.Path() / c.target;
+        const fs::path target = folder_.Path() / c.target;
         fs::create_directory(target.parent_path());
-        const fs::path source = folder.Write(fs::path(c.target).parent_path() / "source", "other");
-        folder.Write(c.target, "old contents, longer than the result");
+        const fs::path source = folder_.Write(fs::path(c.target).parent_path() / "source", "other");
+        folder_.Write(c.target, "old contents, longer than the result");
         fs::permissions(target, fs::perms::all & ~(fs::perms::owner_exec | fs::perms::group_exec |
                                                    fs::perms::others_exec));
         chmod(target.parent_path().c_str(), std::stoi(c.folderMode, nullptr, 8));
@@ -237,7 +238,7 @@ TEST_F(EndToEnd, WritesInPlaceWhereItCantReplace) {
         if (c.asNobody) AsNobody(run);
         if (!c.mountSetup.empty()) InMountNamespace(run, c.mountSetup);
         ExpectSuccess(CliProcess::Start(run));
-        EXPECT_EQ(CliProcess::ReadFile(c.resultIn.empty() ? target : folder.Path() / c.resultIn), HelloHex);
+        EXPECT_EQ(CliProcess::ReadFile(c.resultIn.empty() ? target : folder_.Path() / c.resultIn), HelloHex);
         struct stat status {};
         ASSERT_EQ(stat(target.c_str(), &status), 0);
         EXPECT_EQ(status.st_uid, geteuid());
@@ -380,7 +381,7 @@ TEST_F(EndToEnd, AnEndingSignalWaitsUntilAnInPlaceWriteIsDone) {
 
 TEST_F(EndToEnd, AFifoSwappedForAFileIsNotWrittenInto) {
     const std::string key = File("key", "k");
-    const fs::path fifo = folder.Path() / "fifo";
+    const fs::path fifo = folder_.Path() / "fifo";
     ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
     const int reader = open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);  // not the program's
     ASSERT_GE(reader, 0);
@@ -397,7 +398,7 @@ TEST_F(EndToEnd, AFifoSwappedForAFileIsNotWrittenInto) {
     ASSERT_TRUE(opened);
     fs::remove(fifo);
     const std::string precious = "a regular file that took the FIFO's name: keep all of it";
-    folder.Write("fifo", precious);
+    folder_.Write("fifo", precious);
     running.Write("lo");
     ExpectSuccess(running.Wait());
     EXPECT_EQ(CliProcess::ReadFile(fifo), precious);
@@ -421,7 +422,7 @@ TEST_F(EndToEnd, WaitsForANonBlockingStandardOutput) {
     posix_spawn_file_actions_adddup2(&actions, pipeFds[1], STDOUT_FILENO);
     const std::vector<std::string> arguments = {QUORVEL_CLI, "encrypt", "--key-file", key, input};
     const auto argv = CliProcess::Pointers(arguments);
-    const auto envp = CliProcess::Pointers(environment);
+    const auto envp = CliProcess::Pointers(environment_);
     pid_t pid = 0;
     ASSERT_EQ(posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data()), 0);
     posix_spawn_file_actions_destroy(&actions);

@@ -52,7 +52,7 @@ TEST_F(EndToEnd, RoundTripsThroughFilesAndPipes) {
         EXPECT_EQ(back.out, lines);
         const std::string hexFile = File("text.hex", fromFile.out);
         ExpectSuccess(Run({"decrypt", "--code-page=utf-8", "--key-file", key, hexFile, "-o", "back.txt"}));
-        EXPECT_EQ(CliProcess::ReadFile(folder.Path() / "back.txt"), lines);
+        EXPECT_EQ(CliProcess::ReadFile(folder_.Path() / "back.txt"), lines);
     }
 }
 
@@ -65,7 +65,7 @@ TEST_F(EndToEnd, AgreesWithEncryptToHexAndDecryptFromHexOnRandomBytes) {
         SCOPED_TRACE(testing::Message() << "size " << size);
         const std::string text = RandomBytes(size);
         const std::string key =
-            RandomBytes(1 + random() % 20, true) + "x";  // no line break to drop at its end
+            RandomBytes(1 + random_() % 20, true) + "x";  // no line break to drop at its end
         const std::string keyFile = File("key", key);
         const Result encrypted =
             Run({"encrypt", "--bytes", "--lossy", "--key-file", keyFile}, text, Feed::Pipe);
@@ -74,12 +74,12 @@ TEST_F(EndToEnd, AgreesWithEncryptToHexAndDecryptFromHexOnRandomBytes) {
         ASSERT_EQ(encrypted.out, EncryptToHex(text, key) + "\n");
 
         // Hex of odd length in both cases, with blanks and line breaks strewn about.
-        std::string hex = encrypted.out.substr(0, encrypted.out.size() - 1 - random() % 2);
+        std::string hex = encrypted.out.substr(0, encrypted.out.size() - 1 - random_() % 2);
         for (char& digit : hex)
-            if (random() % 2) digit = static_cast<char>(std::tolower(digit));
+            if (random_() % 2) digit = static_cast<char>(std::tolower(digit));
         std::string spaced;
         for (const char digit : hex) {
-            if (random() % 8 == 0) spaced += " \t\r\n"[random() % 4];
+            if (random_() % 8 == 0) spaced += " \t\r\n"[random_() % 4];
             spaced += digit;
         }
         // Random bytes hold zero bytes: --lossy gives the window's text, cut before the first one,
@@ -105,7 +105,7 @@ TEST_F(EndToEnd, GivesTheSameWithAnyNumberOfJobs) {
     SCOPED_TRACE(testing::Message() << "seed " << Seed);
     const std::string keyFile = File("key", "jobs key");
     for (const std::size_t size :
-         {std::size_t{3 * 524288 + 5}, std::size_t{2 * 524288}, std::size_t{777777}}) {
+         {std::size_t{3} * 524288 + 5, std::size_t{2} * 524288, std::size_t{777777}}) {
         const std::string text = RandomBytes(size, true);
         const std::string expected = EncryptToHex(text, "jobs key") + "\n";
         const std::string textFile = File("text", text), hexFile = File("hex", expected);
@@ -131,14 +131,14 @@ TEST_F(EndToEnd, AgreesWithOpenSslEncOnZeroFilledBytes) {
     SCOPED_TRACE(testing::Message() << "seed " << Seed);
     for (const std::size_t size : {0u, 5u, 8u, 77u, 4096u}) {
         const std::string text = RandomBytes(size);
-        const std::string key = RandomBytes(1 + random() % 30, true) + "k";
+        const std::string key = RandomBytes(1 + random_() % 30, true) + "k";
         std::string zeroFilled = text;
         zeroFilled.resize(text.empty() ? 8 : (text.size() + 7) / 8 * 8, '\0');
         const std::string foldedKey = ToHex(KeyFold::FoldedKey(key));
         const std::vector<std::string> openssl = {
             OPENSSL_COMMAND, "enc",       "-des-ecb", "-nopad",    "-K",
             foldedKey,       "-provider", "legacy",   "-provider", "default"};
-        const Result peer = CliProcess::Start({openssl, environment, zeroFilled});
+        const Result peer = CliProcess::Start({openssl, environment_, zeroFilled});
         ASSERT_EQ(peer.exitStatus, 0) << peer.err;
 
         const std::string keyFile = File("key", key);
@@ -151,7 +151,7 @@ TEST_F(EndToEnd, AgreesWithOpenSslEncOnZeroFilledBytes) {
         // Back again: OpenSSL's decryption, cut before the first zero byte.
         auto decryptArguments = openssl;
         decryptArguments.push_back("-d");
-        const Result peerBack = CliProcess::Start({decryptArguments, environment, peer.out});
+        const Result peerBack = CliProcess::Start({decryptArguments, environment_, peer.out});
         const std::string cut = peerBack.out.substr(0, peerBack.out.find('\0'));
         EXPECT_EQ(Run({"decrypt", "--bytes", "--lossy", "--key-file", keyFile}, ours.out).out, cut)
             << "size " << size;
@@ -170,13 +170,13 @@ TEST_F(EndToEnd, TakesTheKeyFromAFileOrTheEnvironment) {
     // Only one line break is dropped: the rest is part of the key.
     EXPECT_EQ(Run({"encrypt", "--key-file", File("key", "Zq7-key\n\n")}, "Hello").out,
               EncryptToHex("Hello", "Zq7-key\n") + "\n");
-    environment.push_back("QUORVEL_TEST_KEY=Zq7-key");
+    environment_.push_back("QUORVEL_TEST_KEY=Zq7-key");
     EXPECT_EQ(Run({"encrypt", "--key-env", "QUORVEL_TEST_KEY"}, "Hello").out, expected);
     EXPECT_EQ(Run({"decrypt", "--key-env", "QUORVEL_TEST_KEY"}, expected).out, "Hello");
 }
 
 TEST_F(EndToEnd, RefusesAnEmptyKeyUnlessAllowed) {
-    environment.push_back("EMPTY=");
+    environment_.push_back("EMPTY=");
     const std::vector<std::vector<std::string>> emptyKeys = {
         {"--key-file", File("empty", "")}, {"--key-file", File("newline", "\n")}, {"--key-env", "EMPTY"}};
     for (const auto& source : emptyKeys) {
@@ -242,7 +242,7 @@ TEST_F(EndToEnd, ConvertsToTheCodePageInForceOrChosen) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.locale + " " + (c.options.empty() ? "" : c.options[1]) + " " + c.text);
-        environment[0] = "LC_ALL=" + c.locale;
+        environment_[0] = "LC_ALL=" + c.locale;
         std::vector<std::string> encrypt = {"encrypt", "--key-file", key};
         encrypt.insert(encrypt.end(), c.options.begin(), c.options.end());
         const Result encrypted = Run(encrypt, c.text);
@@ -258,7 +258,7 @@ TEST_F(EndToEnd, ConvertsToTheCodePageInForceOrChosen) {
 }
 
 TEST_F(EndToEnd, ConvertsTheKeyLikeTheText) {
-    environment.push_back("KEY=中文");
+    environment_.push_back("KEY=中文");
     const Result result = Run({"encrypt", "--code-page", "936", "--key-env", "KEY"}, "x");
     EXPECT_EQ(result.out, EncryptToHex("x", "\xD6\xD0\xCE\xC4") + "\n");
     EXPECT_EQ(Run({"encrypt", "--bytes", "--key-env", "KEY"}, "x").out, EncryptToHex("x", "中文") + "\n");
@@ -274,7 +274,7 @@ TEST_F(EndToEnd, BytesPassUnconverted) {
 }
 
 TEST_F(EndToEnd, SaysWhichCodePageIsInForceAndWhy) {
-    environment[0] = "LC_ALL=zh_CN.UTF-8";
+    environment_[0] = "LC_ALL=zh_CN.UTF-8";
     const Result fromLocale = Run({"code-page"});
     ExpectSuccess(fromLocale);
     EXPECT_EQ(fromLocale.out, "code page 936: from locale zh_CN.UTF-8 (LC_ALL)\nterminal encoding: UTF-8\n");
@@ -303,7 +303,7 @@ TEST_F(EndToEnd, NamesTheFirstBadHexCharacterAndWritesNothing) {
         EXPECT_EQ(result.err, "quorvel-cli: standard input: " + message + "\n");
     }
     const Result named = Run({"decrypt", "--key-file", key, File("bad.hex", "12 zz")});
-    EXPECT_EQ(named.err, "quorvel-cli: " + (folder.Path() / "bad.hex").string() +
+    EXPECT_EQ(named.err, "quorvel-cli: " + (folder_.Path() / "bad.hex").string() +
                              ": not a hex digit: 'z' at byte offset 3 (line 1, column 4)\n");
 }
 
@@ -311,7 +311,7 @@ TEST_F(EndToEnd, HoldsLargeDecryptedOutputUntilAllHexIsRead) {
     // Over the 4 MiB kept in memory: the rest waits in an unlinked file in TMPDIR.
     const std::string key = File("key", "k");
     std::string text(5 << 20, 'a');
-    for (std::size_t i = 0; i < text.size(); i += 4096) text[i] = static_cast<char>('b' + random() % 20);
+    for (std::size_t i = 0; i < text.size(); i += 4096) text[i] = static_cast<char>('b' + random_() % 20);
     const std::string hexFile = File("big.hex", EncryptToHex(text, "k") + "\n");
     const Result good = Run({"decrypt", "--bytes", "--key-file", key, hexFile});
     ExpectSuccess(good);
@@ -326,16 +326,16 @@ TEST_F(EndToEnd, HoldsLargeDecryptedOutputUntilAllHexIsRead) {
 
 TEST_F(EndToEnd, ReplacesAnOutputFileOnlyWhenTheWholeResultIsReady) {
     const std::string key = File("key", "k");
-    const fs::path target = folder.Path() / "out.txt";
+    const fs::path target = folder_.Path() / "out.txt";
     File("out.txt", "precious");
     fs::permissions(target, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
-    const auto filesBefore = std::distance(fs::directory_iterator(folder.Path()), fs::directory_iterator());
+    const auto filesBefore = std::distance(fs::directory_iterator(folder_.Path()), fs::directory_iterator());
 
     const Result failed =
         Run({"decrypt", "--key-file", key, "-o", target}, EncryptToHex("fresh", "k") + " #");
     EXPECT_EQ(failed.exitStatus, 1);
     EXPECT_EQ(CliProcess::ReadFile(target), "precious");
-    EXPECT_EQ(std::distance(fs::directory_iterator(folder.Path()), fs::directory_iterator()), filesBefore)
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder_.Path()), fs::directory_iterator()), filesBefore)
         << "a temporary file was left behind";
 
     ExpectSuccess(Run({"decrypt", "--key-file", key, "-o", target}, EncryptToHex("fresh", "k")));

@@ -69,7 +69,7 @@ private:
 // The program in a session of its own, with the terminal as its controlling terminal and as
 // standard input, output and error.
 pid_t StartOnTerminal(const Terminal& terminal, std::vector<std::string> arguments,
-                      std::vector<std::string> environment) {
+                      const std::vector<std::string>& environment) {
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     for (const int fd : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO})
@@ -99,7 +99,7 @@ TEST_F(EndToEnd, ASignalAtTheKeyPromptRestoresTheTerminal) {
         SCOPED_TRACE(strsignal(signal));
         Terminal terminal;
         if (!terminal.IsOpen()) GTEST_SKIP() << "no pseudo-terminal";
-        const pid_t pid = StartOnTerminal(terminal, {"decrypt"}, environment);
+        const pid_t pid = StartOnTerminal(terminal, {"decrypt"}, environment_);
         ASSERT_GT(pid, 0);
         EXPECT_TRUE(WaitFor([&] { return terminal.Prompting(); })) << "the prompt never turned echo off";
         kill(pid, signal);
@@ -132,7 +132,7 @@ TEST_F(EndToEnd, ReadsTheKeyALineAtATimeWhateverStateTheTerminalWasLeftIn) {
         cfmakeraw(&raw);
         terminal.Set(raw);
         const termios left = terminal.Settings();
-        const pid_t pid = StartOnTerminal(terminal, {"decrypt", hexFile}, environment);
+        const pid_t pid = StartOnTerminal(terminal, {"decrypt", hexFile}, environment_);
         ASSERT_GT(pid, 0);
         ASSERT_TRUE(WaitFor([&] { return terminal.Prompting(); })) << "the key is not read a line at a time";
         terminal.Type(c.typed);
@@ -222,7 +222,7 @@ TEST_F(EndToEnd, CtrlZAtTheKeyPromptGivesTheTerminalBackAndFgPromptsAgain) {
     ASSERT_EQ(pipe2(resume, O_CLOEXEC), 0);
     const pid_t shell = fork();
     ASSERT_GE(shell, 0);
-    if (shell == 0) RunJobShell(terminal.Name(), arguments, environment, report[1], resume[0]);
+    if (shell == 0) RunJobShell(terminal.Name(), arguments, environment_, report[1], resume[0]);
     close(report[1]);
     close(resume[0]);
 

@@ -20,9 +20,9 @@ using Alphabets::Seed;
 
 class PieceByPiece : public testing::Test {
 protected:
-    std::mt19937_64 random{Seed};
+    std::mt19937_64 random_{Seed};
 
-    std::size_t Below(std::size_t n) { return Alphabets::Below(random, n); }
+    std::size_t Below(std::size_t n) { return Alphabets::Below(random_, n); }
 
     // Feeds `whole` in pieces of random sizes up to `maxPiece`.
     std::string InPieces(TextFilter& conversion, std::string_view whole, std::size_t maxPiece) {
@@ -93,7 +93,7 @@ TEST_F(PieceByPiece, TerminalTextToAnsiAndBack) {
         SCOPED_TRACE(testing::Message() << "code page " << alphabet.codePage);
         for (int round = 0; round < 100; ++round) {
             const std::u16string text =
-                Alphabets::RandomText(random, alphabet.letters + u"中€😀", Below(400), true);
+                Alphabets::RandomText(random_, alphabet.letters + u"中€😀", Below(400), true);
             // UTF-8 as the terminal has it, now and then with bytes that aren't UTF-8.
             std::string utf8 = CodePage::ToAnsi(text, CodePage::Utf8);
             // (A lead byte on its own and a byte no sequence starts with, between characters: the
@@ -132,11 +132,11 @@ TEST_F(PieceByPiece, TheLosslessRuleNamesTheFirstLossWhereverThePiecesEnd) {
             for (int round = 0; round < 100; ++round) {
                 // As the terminal gives it: a lone surrogate (RandomText picks units) is written as "?".
                 const std::u16string before = CodePage::FromAnsi(
-                    CodePage::ToAnsi(Alphabets::RandomText(random, alphabet.letters, Below(300), true),
+                    CodePage::ToAnsi(Alphabets::RandomText(random_, alphabet.letters, Below(300), true),
                                      CodePage::Utf8),
                     CodePage::Utf8);
                 const std::u16string text =
-                    before + character + Alphabets::RandomText(random, alphabet.letters, Below(50), true);
+                    before + character + Alphabets::RandomText(random_, alphabet.letters, Below(50), true);
                 // Where the lost character stands, counted here on its own.
                 std::size_t line = 1, column = 1;
                 for (std::size_t i = 0; i < before.size(); ++i) {

@@ -18,9 +18,9 @@ using Alphabets::Seed;
 
 class CutPoint : public testing::Test {
 protected:
-    std::mt19937_64 random{Seed};
+    std::mt19937_64 random_{Seed};
 
-    std::size_t Below(std::size_t n) { return Alphabets::Below(random, n); }
+    std::size_t Below(std::size_t n) { return Alphabets::Below(random_, n); }
 };
 
 // CodePage::FromAnsi over pieces cut where ConvertibleFront says, as decryption does it.
@@ -46,10 +46,10 @@ TEST_F(CutPoint, AnsiCutsWhereNoCharacterIsSplit) {
         for (int round = 0; round < 200; ++round) {
             // Text with ASCII in it, and now and then bytes that no code page reads as a whole.
             std::string ansi =
-                CodePage::ToAnsi(RandomText(random, alphabet.letters, Below(300), true), alphabet.codePage);
-            if (round % 2 == 1) ansi.insert(Below(ansi.size() + 1), RandomBytes(random, Below(8)));
+                CodePage::ToAnsi(RandomText(random_, alphabet.letters, Below(300), true), alphabet.codePage);
+            if (round % 2 == 1) ansi.insert(Below(ansi.size() + 1), RandomBytes(random_, Below(8)));
             if (alphabet.codePage == 1258) ansi += "a\xEC";  // a letter and a combining acute accent
-            ASSERT_EQ(FromAnsiInPieces(ansi, alphabet.codePage, 1 << 20, random),
+            ASSERT_EQ(FromAnsiInPieces(ansi, alphabet.codePage, 1 << 20, random_),
                       CodePage::FromAnsi(ansi, alphabet.codePage))
                 << "round " << round;
         }
@@ -62,8 +62,8 @@ TEST_F(CutPoint, AnsiCutsByLeadBytesInLongStretchesWithoutAscii) {
         SCOPED_TRACE(testing::Message() << "code page " << alphabet.codePage);
         for (int round = 0; round < 100; ++round) {
             const std::string ansi =
-                CodePage::ToAnsi(RandomText(random, alphabet.letters, Below(300), false), alphabet.codePage);
-            ASSERT_EQ(FromAnsiInPieces(ansi, alphabet.codePage, 0, random),
+                CodePage::ToAnsi(RandomText(random_, alphabet.letters, Below(300), false), alphabet.codePage);
+            ASSERT_EQ(FromAnsiInPieces(ansi, alphabet.codePage, 0, random_),
                       CodePage::FromAnsi(ansi, alphabet.codePage))
                 << "round " << round;
         }

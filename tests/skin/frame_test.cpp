@@ -55,31 +55,31 @@ QStringList ItemTexts(const SkinSystemMenu& menu) {
 class FrameTest : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<SkinnedWindow> skinned;
+    std::unique_ptr<SkinnedWindow> skinned_;
 
     void showSkinned() {
-        skinned = std::make_unique<SkinnedWindow>();
-        skinned->window->show();
-        QVERIFY(QTest::qWaitForWindowExposed(skinned->frame()));
+        skinned_ = std::make_unique<SkinnedWindow>();
+        skinned_->window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(skinned_->frame()));
     }
 
 private slots:
     void cleanup() {
-        skinned.reset();
+        skinned_.reset();
         QLocale::setDefault(QLocale::c());
     }
 
     void windowKeepsItsSizeBelowTheTitleBar() {
         showSkinned();
-        SkinFrame* frame = skinned->frame();
+        SkinFrame* frame = skinned_->frame();
         QVERIFY(frame);
-        QCOMPARE(skinned->window->window(), frame);
+        QCOMPARE(skinned_->window->window(), frame);
         QVERIFY(frame->windowFlags().testFlag(Qt::FramelessWindowHint));
-        QCOMPARE(skinned->window->size(), QSize(505, 373));
-        const QRect titleBar = skinned->titleBar()->geometry();
-        QCOMPARE(skinned->window->geometry().top(), titleBar.bottom() + 1);
-        QCOMPARE(skinned->window->geometry().left(), titleBar.left());
-        QCOMPARE(skinned->window->width(), titleBar.width());
+        QCOMPARE(skinned_->window->size(), QSize(505, 373));
+        const QRect titleBar = skinned_->titleBar()->geometry();
+        QCOMPARE(skinned_->window->geometry().top(), titleBar.bottom() + 1);
+        QCOMPARE(skinned_->window->geometry().left(), titleBar.left());
+        QCOMPARE(skinned_->window->width(), titleBar.width());
         QCOMPARE(frame->minimumSize(), frame->size());  // never smaller than the design
     }
 
@@ -99,7 +99,7 @@ private slots:
         QFETCH(QString, where);
         QFETCH(SkinTitleBar::Part, part);
         showSkinned();
-        SkinTitleBar* bar = skinned->titleBar();
+        SkinTitleBar* bar = skinned_->titleBar();
         const int middle = bar->height() / 2;
         const QMap<QString, QPoint> points{
             {"icon", bar->iconRect().center()},
@@ -144,24 +144,24 @@ private slots:
         QFETCH(QStringList, items);
         QLocale::setDefault(QLocale(locale));
         showSkinned();
-        SkinTitleBar* bar = skinned->titleBar();
+        SkinTitleBar* bar = skinned_->titleBar();
         QCOMPARE(bar->minimizeButton()->toolTip(), hints[0]);
         QCOMPARE(bar->maximizeButton()->toolTip(), hints[1]);
         QCOMPARE(bar->closeButton()->toolTip(), hints[2]);
         QCOMPARE(bar->closeButton()->accessibleName(), hints[2]);
-        QCOMPARE(ItemTexts(*skinned->frame()->systemMenu()), items);
-        skinned->frame()->showMaximized();
+        QCOMPARE(ItemTexts(*skinned_->frame()->systemMenu()), items);
+        skinned_->frame()->showMaximized();
         QTRY_COMPARE(bar->maximizeButton()->toolTip(), hints[3]);
         QCOMPARE(bar->maximizeButton()->glyph(), SkinCaptionButton::Restore);
     }
 
     void hintsFollowTheOption() {
         showSkinned();
-        SkinCaptionButton* close = skinned->titleBar()->closeButton();
-        skinned->skin->setOptions(TSkinData::xoPreview | TSkinData::xoToolbarBK);
+        SkinCaptionButton* close = skinned_->titleBar()->closeButton();
+        skinned_->skin->setOptions(TSkinData::xoPreview | TSkinData::xoToolbarBK);
         QCOMPARE(close->toolTip(), QString());
         QCOMPARE(close->accessibleName(), QStringLiteral("Close"));  // still named for assistive tools
-        skinned->skin->setOptions(TSkinData::xoCaptionButtonHint);
+        skinned_->skin->setOptions(TSkinData::xoCaptionButtonHint);
         QCOMPARE(close->toolTip(), QStringLiteral("Close"));
     }
 
@@ -176,13 +176,13 @@ private slots:
     void systemMenuOpens() {
         QFETCH(QString, how);
         showSkinned();
-        auto* control = new QWidget(skinned->window.get());
+        auto* control = new QWidget(skinned_->window.get());
         control->setFocusPolicy(Qt::StrongFocus);
         control->show();
-        skinned->frame()->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(skinned->frame()));
+        skinned_->frame()->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(skinned_->frame()));
         control->setFocus();
-        SkinTitleBar* bar = skinned->titleBar();
+        SkinTitleBar* bar = skinned_->titleBar();
         const QPoint caption(bar->width() / 2, bar->height() / 2);
         if (how == "Alt+Space") {
             QTest::keyClick(control, Qt::Key_Space, Qt::AltModifier);
@@ -193,7 +193,7 @@ private slots:
         } else {
             QTest::mouseClick(bar, Qt::LeftButton, {}, bar->iconRect().center());
         }
-        SkinSystemMenu* menu = skinned->frame()->systemMenu();
+        SkinSystemMenu* menu = skinned_->frame()->systemMenu();
         QTRY_VERIFY(menu->isVisible());
         QCOMPARE(menu->activeAction(), menu->moveAction());  // the first item that can be chosen
         menu->close();
@@ -201,7 +201,7 @@ private slots:
 
     void systemMenuItemsFollowTheWindowsState() {
         showSkinned();
-        SkinFrame* frame = skinned->frame();
+        SkinFrame* frame = skinned_->frame();
         SkinSystemMenu* menu = frame->systemMenu();
         const auto enabled = [menu] {
             QString states;
@@ -221,13 +221,13 @@ private slots:
 
     void captionButtonsAndMenuItemsWork() {
         showSkinned();
-        SkinFrame* frame = skinned->frame();
-        SkinTitleBar* bar = skinned->titleBar();
+        SkinFrame* frame = skinned_->frame();
+        SkinTitleBar* bar = skinned_->titleBar();
         const QSize normal = frame->size();
 
         QTest::mouseClick(bar->maximizeButton(), Qt::LeftButton);
         QTRY_VERIFY(frame->isMaximized());
-        QTRY_VERIFY(skinned->window->width() > 505);  // the window inside follows
+        QTRY_VERIFY(skinned_->window->width() > 505);  // the window inside follows
         QTest::mouseClick(bar->maximizeButton(), Qt::LeftButton);
         QTRY_VERIFY(!frame->isMaximized());
         QTRY_COMPARE(frame->size(), normal);
@@ -248,22 +248,22 @@ private slots:
     // The window manager's own resize gestures are held off by the frame's maximum size, which
     // maximizing lifts and restoring sets again.
     void aFixedBorderHoldsTheSizeWhileNotMaximized() {
-        skinned = std::make_unique<SkinnedWindow>(Qt::Window | Qt::MSWindowsFixedSizeDialogHint);
-        skinned->window->show();
-        QVERIFY(QTest::qWaitForWindowExposed(skinned->frame()));
-        SkinFrame* frame = skinned->frame();
+        skinned_ = std::make_unique<SkinnedWindow>(Qt::Window | Qt::MSWindowsFixedSizeDialogHint);
+        skinned_->window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(skinned_->frame()));
+        SkinFrame* frame = skinned_->frame();
         const QSize normal = frame->size();
         QCOMPARE(frame->minimumSize(), normal);
         QCOMPARE(frame->maximumSize(), normal);
 
-        QTest::mouseClick(skinned->titleBar()->maximizeButton(), Qt::LeftButton);
+        QTest::mouseClick(skinned_->titleBar()->maximizeButton(), Qt::LeftButton);
         QTRY_VERIFY(frame->isMaximized());
-        QTRY_VERIFY(skinned->window->width() > 505);
+        QTRY_VERIFY(skinned_->window->width() > 505);
         QCOMPARE(frame->maximumSize(), QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX));
         frame->systemMenu()->restoreAction()->trigger();
         QTRY_COMPARE(frame->size(), normal);
         QCOMPARE(frame->maximumSize(), normal);
-        QCOMPARE(skinned->window->size(), QSize(505, 373));
+        QCOMPARE(skinned_->window->size(), QSize(505, 373));
 
         frame->systemMenu()->maximizeAction()->trigger();
         QTRY_VERIFY(frame->isMaximized());
@@ -274,13 +274,13 @@ private slots:
 
     void withoutAFixedBorderTheSizeIsFree() {
         showSkinned();
-        QCOMPARE(skinned->frame()->maximumSize(), QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX));
+        QCOMPARE(skinned_->frame()->maximumSize(), QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX));
     }
 
     void doubleClickOnTheCaptionMaximizesAndRestores() {
         showSkinned();
-        SkinFrame* frame = skinned->frame();
-        SkinTitleBar* bar = skinned->titleBar();
+        SkinFrame* frame = skinned_->frame();
+        SkinTitleBar* bar = skinned_->titleBar();
         const QPoint caption(bar->width() / 2, bar->height() / 2);
         QTest::mouseDClick(bar, Qt::LeftButton, {}, caption);
         QTRY_VERIFY(frame->isMaximized());
@@ -298,31 +298,31 @@ private slots:
     void closeBoxAndMenuCloseCloseTheWindow() {
         QFETCH(bool, byMenu);
         showSkinned();
-        SkinFrame* frame = skinned->frame();
+        SkinFrame* frame = skinned_->frame();
         if (byMenu)
             frame->systemMenu()->closeAction()->trigger();
         else
-            QTest::mouseClick(skinned->titleBar()->closeButton(), Qt::LeftButton);
-        QCOMPARE(skinned->window->closeEvents, 1);  // the window decides, as with a platform frame
+            QTest::mouseClick(skinned_->titleBar()->closeButton(), Qt::LeftButton);
+        QCOMPARE(skinned_->window->closeEvents, 1);  // the window decides, as with a platform frame
         QVERIFY(!frame->isVisible());
-        QVERIFY(!skinned->window->isVisible());
+        QVERIFY(!skinned_->window->isVisible());
     }
 
     void windowThatRefusesToCloseStays() {
         showSkinned();
-        skinned->window->refuse = true;
-        QTest::mouseClick(skinned->titleBar()->closeButton(), Qt::LeftButton);
-        QCOMPARE(skinned->window->closeEvents, 1);
-        QVERIFY(skinned->frame()->isVisible());
-        QVERIFY(skinned->window->isVisible());
+        skinned_->window->refuse = true;
+        QTest::mouseClick(skinned_->titleBar()->closeButton(), Qt::LeftButton);
+        QCOMPARE(skinned_->window->closeEvents, 1);
+        QVERIFY(skinned_->frame()->isVisible());
+        QVERIFY(skinned_->window->isVisible());
     }
 
     void closingTheWindowClosesTheFrame() {
         showSkinned();
-        QPointer<SkinFrame> frame = skinned->frame();
-        QVERIFY(skinned->window->close());
+        QPointer<SkinFrame> frame = skinned_->frame();
+        QVERIFY(skinned_->window->close());
         QVERIFY(!frame->isVisible());
-        skinned->window->show();  // shown again, framed again
+        skinned_->window->show();  // shown again, framed again
         QTRY_VERIFY(frame->isVisible());
     }
 
@@ -330,32 +330,32 @@ private slots:
         showSkinned();
         const QString title =
             QStringLiteral("Quorvel字符串加密解密器") + QString::fromUtf8(QuorvelVersion::Text);
-        skinned->window->setWindowTitle(title);
-        QCOMPARE(skinned->frame()->windowTitle(), title);
+        skinned_->window->setWindowTitle(title);
+        QCOMPARE(skinned_->frame()->windowTitle(), title);
     }
 
     void destroyingTheWindowTakesTheFrame() {
         showSkinned();
-        QPointer<SkinFrame> frame = skinned->frame();
-        skinned->window.reset();
+        QPointer<SkinFrame> frame = skinned_->frame();
+        skinned_->window.reset();
         QVERIFY(frame.isNull());
     }
 
     void turningTheSkinOffGivesThePlatformFrameBack() {
         showSkinned();
-        QPointer<SkinFrame> frame = skinned->frame();
+        QPointer<SkinFrame> frame = skinned_->frame();
         const QPoint place = frame->pos();
-        skinned->skin->setActive(false);
-        QWidget* window = skinned->window.get();
+        skinned_->skin->setActive(false);
+        QWidget* window = skinned_->window.get();
         QVERIFY(window->isWindow());
         QVERIFY(!window->windowFlags().testFlag(Qt::FramelessWindowHint));
         QVERIFY(window->isVisible());
         QCOMPARE(window->pos(), place);
         QCOMPARE(window->size(), QSize(505, 373));
         QTRY_VERIFY(frame.isNull());
-        skinned->skin->setActive(true);  // and the skin's frame again
-        QVERIFY(skinned->frame());
-        QVERIFY(skinned->frame()->isVisible());
+        skinned_->skin->setActive(true);  // and the skin's frame again
+        QVERIFY(skinned_->frame());
+        QVERIFY(skinned_->frame()->isVisible());
     }
 
     // Offscreen there is no window manager to move a frameless window: the first move, by a drag
@@ -369,46 +369,46 @@ private slots:
     void moveWherePlatformCantFallsBackToThePlatformFrame() {
         QFETCH(bool, byMenu);
         showSkinned();
-        QPointer<SkinFrame> frame = skinned->frame();
+        QPointer<SkinFrame> frame = skinned_->frame();
         if (byMenu) {
             frame->systemMenu()->moveAction()->trigger();
         } else {
-            SkinTitleBar* bar = skinned->titleBar();
+            SkinTitleBar* bar = skinned_->titleBar();
             const QPoint from(bar->width() / 2, bar->height() / 2);
             QTest::mousePress(bar, Qt::LeftButton, {}, from);
             QTest::mouseMove(bar, from + QPoint(1, 1));
             QVERIFY(!frame.isNull() && frame->isVisible());  // not yet a drag
             QTest::mouseMove(bar, from + QPoint(30, 20));
         }
-        QTRY_VERIFY(skinned->window->isWindow());
-        QCOMPARE(skinned->window->windowType(), Qt::Window);
-        QVERIFY(!skinned->window->windowFlags().testFlag(Qt::FramelessWindowHint));
-        QVERIFY(skinned->window->isVisible());
+        QTRY_VERIFY(skinned_->window->isWindow());
+        QCOMPARE(skinned_->window->windowType(), Qt::Window);
+        QVERIFY(!skinned_->window->windowFlags().testFlag(Qt::FramelessWindowHint));
+        QVERIFY(skinned_->window->isVisible());
         QTRY_VERIFY(frame.isNull());
     }
 
     // The band and the frame show the active colour only while the window is the active one.
     void titleBarGreysWhenAnotherWindowIsActive() {
         showSkinned();
-        SkinFrame* frame = skinned->frame();
+        SkinFrame* frame = skinned_->frame();
         frame->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(frame));
-        const QColor active = skinned->titleBar()->bandColor();
-        QCOMPARE(active, skinned->titleBar()->property("activeColor").value<QColor>());
+        const QColor active = skinned_->titleBar()->bandColor();
+        QCOMPARE(active, skinned_->titleBar()->property("activeColor").value<QColor>());
         QWidget other;
         other.show();
         other.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&other));
-        QCOMPARE(skinned->titleBar()->bandColor(),
-                 skinned->titleBar()->property("inactiveColor").value<QColor>());
-        QVERIFY(skinned->titleBar()->bandColor() != active);
+        QCOMPARE(skinned_->titleBar()->bandColor(),
+                 skinned_->titleBar()->property("inactiveColor").value<QColor>());
+        QVERIFY(skinned_->titleBar()->bandColor() != active);
         // The skin sets both colours.
         QCOMPARE(active, QColor(0x2f, 0x6d, 0xb5));
     }
 
     void hoverAndPressLightTheButton() {
         showSkinned();
-        SkinCaptionButton* close = skinned->titleBar()->closeButton();
+        SkinCaptionButton* close = skinned_->titleBar()->closeButton();
         const auto look = [close] { return close->grab().toImage(); };
         const QImage idle = look();
         QTest::mouseMove(close, close->rect().center());

@@ -26,16 +26,16 @@ using WidgetFactory = std::function<std::unique_ptr<QWidget>()>;
 constexpr int DefaultDisableTag = 99;
 
 // One pixel format for windows and children alike.
-QImage snapshot(QWidget& widget) { return widget.grab().toImage().convertToFormat(QImage::Format_ARGB32); }
+QImage Snapshot(QWidget& widget) { return widget.grab().toImage().convertToFormat(QImage::Format_ARGB32); }
 
 // The window's push buttons: 75x25 with a Chinese caption.
-std::unique_ptr<QPushButton> makeButton(QWidget* parent = nullptr) {
+std::unique_ptr<QPushButton> MakeButton(QWidget* parent = nullptr) {
     auto button = std::make_unique<QPushButton>(QStringLiteral("加密"), parent);
     button->setFixedSize(75, 25);
     return button;
 }
 
-std::unique_ptr<QWidget> makeLineEdit() {
+std::unique_ptr<QWidget> MakeLineEdit() {
     auto edit = std::make_unique<QLineEdit>(QStringLiteral("12345678"));
     edit->setEchoMode(QLineEdit::Password);
     edit->setFixedSize(120, 21);
@@ -43,7 +43,7 @@ std::unique_ptr<QWidget> makeLineEdit() {
 }
 
 // Without scroll bars: they are widgets of their own kind, checked on their own.
-std::unique_ptr<QWidget> makeTextEdit() {
+std::unique_ptr<QWidget> MakeTextEdit() {
     auto edit = std::make_unique<QPlainTextEdit>(QStringLiteral("明文 plain text"));
     edit->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     edit->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -51,7 +51,7 @@ std::unique_ptr<QWidget> makeTextEdit() {
     return edit;
 }
 
-std::unique_ptr<QWidget> makeScrollBar(Qt::Orientation orientation) {
+std::unique_ptr<QWidget> MakeScrollBar(Qt::Orientation orientation) {
     auto bar = std::make_unique<QScrollBar>(orientation);
     bar->setRange(0, 100);
     bar->setPageStep(20);
@@ -59,13 +59,13 @@ std::unique_ptr<QWidget> makeScrollBar(Qt::Orientation orientation) {
     return bar;
 }
 
-std::unique_ptr<QWidget> makeGroupBox() {
+std::unique_ptr<QWidget> MakeGroupBox() {
     auto box = std::make_unique<QGroupBox>(QStringLiteral("内容"));
     box->setFixedSize(160, 80);
     return box;
 }
 
-std::unique_ptr<QWidget> makeMenu() {
+std::unique_ptr<QWidget> MakeMenu() {
     auto menu = std::make_unique<QMenu>();
     menu->addAction(QStringLiteral("复制"));
     menu->addSeparator();
@@ -74,25 +74,25 @@ std::unique_ptr<QWidget> makeMenu() {
     return menu;
 }
 
-std::unique_ptr<QWidget> makePanel(QWidget* parent = nullptr) {
+std::unique_ptr<QWidget> MakePanel(QWidget* parent = nullptr) {
     auto panel = std::make_unique<QWidget>(parent);
     panel->setFixedSize(60, 40);
     return panel;
 }
 
-std::unique_ptr<QWidget> makeWindow() {
+std::unique_ptr<QWidget> MakeWindow() {
     auto window = std::make_unique<QWidget>();
     window->setFixedSize(120, 80);
     return window;
 }
 
-std::unique_ptr<QWidget> makeDialog() {
+std::unique_ptr<QWidget> MakeDialog() {
     auto dialog = std::make_unique<QDialog>();
     dialog->setFixedSize(120, 80);
     return dialog;
 }
 
-TSkinData::SkinControlSet allControlsBut(TSkinData::SkinControl kind) {
+TSkinData::SkinControlSet AllControlsBut(TSkinData::SkinControl kind) {
     return TSkinData::SkinControlSet::fromInt(TSkinData::AllSkinControls).setFlag(kind, false);
 }
 
@@ -132,8 +132,8 @@ private slots:
         TSkinData skin;
         QCOMPARE(skin.property("DisableTag").toInt(), DefaultDisableTag);
         QCOMPARE(skin.property("SkinFormtype").value<TSkinData::SkinFormType>(), TSkinData::sfMainform);
-        QVERIFY(skin.setProperty("SkinControls", QVariant::fromValue(allControlsBut(TSkinData::xcButton))));
-        QCOMPARE(skin.skinControls(), allControlsBut(TSkinData::xcButton));
+        QVERIFY(skin.setProperty("SkinControls", QVariant::fromValue(AllControlsBut(TSkinData::xcButton))));
+        QCOMPARE(skin.skinControls(), AllControlsBut(TSkinData::xcButton));
         QVERIFY(skin.setProperty("Options", QVariant::fromValue(TSkinData::SkinOptionSet())));
         QCOMPARE(skin.options(), TSkinData::SkinOptionSet());
         QVERIFY(skin.setProperty("Active", true));
@@ -143,91 +143,91 @@ private slots:
     }
 
     void activeSkinsWidgetsCreatedBeforeAndAfter() {
-        const QImage plain = snapshot(*makeButton());
-        auto before = makeButton();
-        QCOMPARE(snapshot(*before), plain);
+        const QImage plain = Snapshot(*MakeButton());
+        auto before = MakeButton();
+        QCOMPARE(Snapshot(*before), plain);
 
         TSkinData skin;
         skin.setActive(true);
-        auto after = makeButton();
-        const QImage skinned = snapshot(*before);
+        auto after = MakeButton();
+        const QImage skinned = Snapshot(*before);
         QVERIFY(skinned != plain);
-        QCOMPARE(snapshot(*after), skinned);
+        QCOMPARE(Snapshot(*after), skinned);
 
         skin.setActive(false);
-        QCOMPARE(snapshot(*before), plain);
-        QCOMPARE(snapshot(*after), plain);
+        QCOMPARE(Snapshot(*before), plain);
+        QCOMPARE(Snapshot(*after), plain);
     }
 
     void destroyingAnActiveSkinRemovesIt() {
-        const QImage plain = snapshot(*makeButton());
-        auto button = makeButton();
+        const QImage plain = Snapshot(*MakeButton());
+        auto button = MakeButton();
         {
             TSkinData skin;
             skin.setActive(true);
-            QVERIFY(snapshot(*button) != plain);
+            QVERIFY(Snapshot(*button) != plain);
         }
         QVERIFY(qApp->styleSheet().isEmpty());
-        QCOMPARE(snapshot(*button), plain);
+        QCOMPARE(Snapshot(*button), plain);
     }
 
     void kindIsSkinnedUnlessLeftOutOrTagged_data() {
         QTest::addColumn<WidgetFactory>("make");
         QTest::addColumn<TSkinData::SkinControl>("kind");
-        QTest::newRow("push button") << WidgetFactory([] { return makeButton(); }) << TSkinData::xcButton;
-        QTest::newRow("line edit") << WidgetFactory(makeLineEdit) << TSkinData::xcEdit;
-        QTest::newRow("plain text edit") << WidgetFactory(makeTextEdit) << TSkinData::xcEdit;
+        QTest::newRow("push button") << WidgetFactory([] { return MakeButton(); }) << TSkinData::xcButton;
+        QTest::newRow("line edit") << WidgetFactory(MakeLineEdit) << TSkinData::xcEdit;
+        QTest::newRow("plain text edit") << WidgetFactory(MakeTextEdit) << TSkinData::xcEdit;
         QTest::newRow("vertical scroll bar")
-            << WidgetFactory([] { return makeScrollBar(Qt::Vertical); }) << TSkinData::xcScrollbar;
+            << WidgetFactory([] { return MakeScrollBar(Qt::Vertical); }) << TSkinData::xcScrollbar;
         QTest::newRow("horizontal scroll bar")
-            << WidgetFactory([] { return makeScrollBar(Qt::Horizontal); }) << TSkinData::xcScrollbar;
-        QTest::newRow("group box") << WidgetFactory(makeGroupBox) << TSkinData::xcGroupBox;
-        QTest::newRow("context menu") << WidgetFactory(makeMenu) << TSkinData::xcPopupMenu;
+            << WidgetFactory([] { return MakeScrollBar(Qt::Horizontal); }) << TSkinData::xcScrollbar;
+        QTest::newRow("group box") << WidgetFactory(MakeGroupBox) << TSkinData::xcGroupBox;
+        QTest::newRow("context menu") << WidgetFactory(MakeMenu) << TSkinData::xcPopupMenu;
     }
 
     void kindIsSkinnedUnlessLeftOutOrTagged() {
         QFETCH(WidgetFactory, make);
         QFETCH(TSkinData::SkinControl, kind);
         const std::unique_ptr<QWidget> widget = make();
-        const QImage plain = snapshot(*widget);
+        const QImage plain = Snapshot(*widget);
 
         TSkinData skin;
         skin.setActive(true);
-        const QImage skinned = snapshot(*widget);
+        const QImage skinned = Snapshot(*widget);
         QVERIFY(skinned != plain);
 
-        skin.setSkinControls(allControlsBut(kind));
-        QCOMPARE(snapshot(*widget), plain);
+        skin.setSkinControls(AllControlsBut(kind));
+        QCOMPARE(Snapshot(*widget), plain);
         skin.setSkinControls(TSkinData::SkinControlSet::fromInt(TSkinData::AllSkinControls));
-        QCOMPARE(snapshot(*widget), skinned);
+        QCOMPARE(Snapshot(*widget), skinned);
 
         widget->setProperty("tag", DefaultDisableTag);
-        QCOMPARE(snapshot(*widget), plain);
+        QCOMPARE(Snapshot(*widget), plain);
         widget->setProperty("tag", 0);
-        QCOMPARE(snapshot(*widget), skinned);
+        QCOMPARE(Snapshot(*widget), skinned);
     }
 
     // Windows follow SkinFormtype, not SkinControls; the tag still keeps one unskinned.
     void windowsAreSkinnedWhateverTheControls_data() {
         QTest::addColumn<WidgetFactory>("make");
-        QTest::newRow("plain window") << WidgetFactory(makeWindow);
-        QTest::newRow("dialog") << WidgetFactory(makeDialog);
+        QTest::newRow("plain window") << WidgetFactory(MakeWindow);
+        QTest::newRow("dialog") << WidgetFactory(MakeDialog);
     }
 
     void windowsAreSkinnedWhateverTheControls() {
         QFETCH(WidgetFactory, make);
         const std::unique_ptr<QWidget> window = make();
-        const QImage plain = snapshot(*window);
+        const QImage plain = Snapshot(*window);
 
         TSkinData skin;
         skin.setActive(true);
-        const QImage skinned = snapshot(*window);
+        const QImage skinned = Snapshot(*window);
         QVERIFY(skinned != plain);
         skin.setSkinControls({});
-        QCOMPARE(snapshot(*window), skinned);
+        QCOMPARE(Snapshot(*window), skinned);
 
         window->setProperty("tag", DefaultDisableTag);
-        QCOMPARE(snapshot(*window), plain);
+        QCOMPARE(Snapshot(*window), plain);
     }
 
     // A widget made without a parent is a window until setParent or a layout adopts it.
@@ -235,33 +235,33 @@ private slots:
         TSkinData skin;
         skin.setActive(true);
         QWidget skinnedWindow;
-        const QImage control = snapshot(*makePanel(&skinnedWindow));
+        const QImage control = Snapshot(*MakePanel(&skinnedWindow));
 
         QWidget window;  // declared first, so it outlives the panel it adopts
-        const auto panel = makePanel();
+        const auto panel = MakePanel();
         panel->ensurePolished();
         QCOMPARE(panel->property("quorvelSkin").toString(), QStringLiteral("window"));
         panel->setParent(&window);
         QCOMPARE(panel->property("quorvelSkin").toString(), QStringLiteral("control"));
-        QCOMPARE(snapshot(*panel), control);
+        QCOMPARE(Snapshot(*panel), control);
     }
 
     void taggedWidgetStaysUnskinnedBesideASkinnedSibling() {
-        const QImage plain = snapshot(*makeButton());
+        const QImage plain = Snapshot(*MakeButton());
         QWidget window;
-        const auto skinnedButton = makeButton(&window);
-        const auto taggedButton = makeButton(&window);
+        const auto skinnedButton = MakeButton(&window);
+        const auto taggedButton = MakeButton(&window);
         taggedButton->setProperty("tag", DefaultDisableTag);
 
         TSkinData skin;
         skin.setActive(true);
-        QVERIFY(snapshot(*skinnedButton) != plain);
-        QCOMPARE(snapshot(*taggedButton), plain);
+        QVERIFY(Snapshot(*skinnedButton) != plain);
+        QCOMPARE(Snapshot(*taggedButton), plain);
 
         skin.setDisableTag(7);
-        QCOMPARE(snapshot(*taggedButton), snapshot(*skinnedButton));
+        QCOMPARE(Snapshot(*taggedButton), Snapshot(*skinnedButton));
         skin.setDisableTag(DefaultDisableTag);
-        QCOMPARE(snapshot(*taggedButton), plain);
+        QCOMPARE(Snapshot(*taggedButton), plain);
     }
 
     void skinStreamIsTheSkinDrawn() {
@@ -269,14 +269,14 @@ private slots:
         const auto greenButtons =
             QByteArrayLiteral("QPushButton { background-color: #00ff00; border: none; }");
         const QPoint besideTheCaption(3, 3);
-        auto button = makeButton();
+        auto button = MakeButton();
 
         TSkinData skin;
         skin.setSkinStream(redButtons);
         skin.setActive(true);
-        QCOMPARE(snapshot(*button).pixelColor(besideTheCaption), QColor(Qt::red));
+        QCOMPARE(Snapshot(*button).pixelColor(besideTheCaption), QColor(Qt::red));
         skin.setSkinStream(greenButtons);
-        QCOMPARE(snapshot(*button).pixelColor(besideTheCaption), QColor(Qt::green));
+        QCOMPARE(Snapshot(*button).pixelColor(besideTheCaption), QColor(Qt::green));
     }
 
     void skinFileIsNeverRead() {
@@ -307,15 +307,15 @@ private slots:
         QFont underlined(QStringLiteral("Tahoma"), 8);
         underlined.setUnderline(true);
         link->setFont(underlined);
-        const auto button = makeButton(&window);
+        const auto button = MakeButton(&window);
         const QFont buttonFont = button->font();
 
         TSkinData skin;
         skin.setActive(true);
-        snapshot(window);
+        Snapshot(window);
         QCOMPARE(caption->palette().color(QPalette::WindowText), QColor(0x1e, 0x2a, 0x3a));
         QCOMPARE(link->palette().color(QPalette::WindowText), QColor(0x80, 0x00, 0x80));
-        const QImage linkImage = snapshot(*link);
+        const QImage linkImage = Snapshot(*link);
         bool purpleDrawn = false;
         for (int y = 0; y < linkImage.height(); ++y)
             for (int x = 0; x < linkImage.width(); ++x)

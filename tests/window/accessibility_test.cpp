@@ -2,7 +2,7 @@
 // naming the key box, the advertising label as a link, the version box out of the tree, and the
 // key box never giving its text away (not in events, its text, its value or its name).
 // Runs offscreen under a zh_CN locale. Offscreen, Qt sends no accessibility events, so the key box's
-// events are handed to the program's filter here as the box makes them; scripts/accessibility-test.sh
+// events are handed to the program's filter here as the box makes them; tests/system/accessibility-test.sh
 // listens to the real AT-SPI bus.
 #include "app/Accessibility.h"
 
@@ -33,7 +33,7 @@ struct Announced {
     QObject* object;
     QString text;
 };
-QList<Announced> announced;
+QList<Announced> Announced;
 
 void Record(QAccessibleEvent* event) {
     QString text;
@@ -55,7 +55,7 @@ void Record(QAccessibleEvent* event) {
         default:
             break;
     }
-    announced.append({event->type(), event->object(), text});
+    Announced.append({event->type(), event->object(), text});
 }
 
 }  // namespace
@@ -63,11 +63,11 @@ void Record(QAccessibleEvent* event) {
 class AccessibilityTest : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<TForm1> form;
-    QAccessible::UpdateHandler filter = nullptr;  // the program's, in front of Record
+    std::unique_ptr<TForm1> form_;
+    QAccessible::UpdateHandler filter_ = nullptr;  // the program's, in front of Record
 
     QWidget* Control(const QString& name) {
-        auto* control = form->findChild<QWidget*>(name);
+        auto* control = form_->findChild<QWidget*>(name);
         if (!control) qFatal("no control %s", qPrintable(name));
         return control;
     }
@@ -84,16 +84,16 @@ private slots:
         // The recorder stands behind the program's own filter, as the platform's bridge does.
         QAccessible::installUpdateHandler(Record);
         Accessibility::Install();
-        filter = QAccessible::installUpdateHandler(nullptr);
-        QAccessible::installUpdateHandler(filter);
-        QVERIFY(filter && filter != Record);
+        filter_ = QAccessible::installUpdateHandler(nullptr);
+        QAccessible::installUpdateHandler(filter_);
+        QVERIFY(filter_ && filter_ != Record);
     }
     void init() {
-        form = StartUp(*static_cast<TApplication*>(qApp));
-        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
-        announced.clear();
+        form_ = StartUp(*static_cast<TApplication*>(qApp));
+        QVERIFY(QTest::qWaitForWindowExposed(form_.get()));
+        Announced.clear();
     }
-    void cleanup() { form.reset(); }
+    void cleanup() { form_.reset(); }
 
     void rolesAndNames_data() {
         QTest::addColumn<QString>("control");
@@ -134,7 +134,7 @@ private slots:
     }
 
     void windowAndTitleBarButtonsAreNamed() {
-        SkinFrame* frame = SkinFrame::Of(form.get());
+        SkinFrame* frame = SkinFrame::Of(form_.get());
         QVERIFY(frame);
         QCOMPARE(Of(frame)->role(), QAccessible::Window);
         QCOMPARE(Of(frame)->text(QAccessible::Name),
@@ -171,7 +171,7 @@ private slots:
 
     void versionBoxIsOutOfTheTree() {
         QList<QAccessibleInterface*> all;
-        Walk(Of(SkinFrame::Of(form.get())), all);
+        Walk(Of(SkinFrame::Of(form_.get())), all);
         QVERIFY(all.size() > 10);
         for (QAccessibleInterface* iface : all) {
             QVERIFY(iface->object() != Control("Edit_SoftVer"));
@@ -198,31 +198,32 @@ private slots:
         QAccessibleValueChangeEvent value(keyBox, Key);
         for (QAccessibleEvent* event :
              std::initializer_list<QAccessibleEvent*>{&typed, &deleted, &replaced, &value})
-            filter(event);
+            filter_(event);
         const QList<QString> expected = {QString(1, mask), QString(3, mask), QString(Key.size() + 2, mask),
                                          QString(Key.size(), mask)};
-        QCOMPARE(announced.size(), expected.size());
+        QCOMPARE(Announced.size(), expected.size());
         for (int i = 0; i < expected.size(); ++i) {
-            QCOMPARE(announced[i].object, keyBox);
-            QCOMPARE(announced[i].text, expected[i]);
+            QCOMPARE(Announced[i].object, keyBox);
+            QCOMPARE(Announced[i].text, expected[i]);
         }
-        QCOMPARE(announced[0].type, QAccessible::TextInserted);
-        QCOMPARE(announced[2].type, QAccessible::TextUpdated);
+        QCOMPARE(Announced[0].type, QAccessible::TextInserted);
+        QCOMPARE(Announced[2].type, QAccessible::TextUpdated);
 
         // Other boxes' text goes as it is.
-        announced.clear();
+        Announced.clear();
         QAccessibleTextInsertEvent content(Control("Edit_SoftVer"), 0, QStringLiteral("v1"));
-        filter(&content);
-        QCOMPARE(announced.size(), 1);
-        QCOMPARE(announced[0].text, QStringLiteral("v1"));
+        filter_(&content);
+        QCOMPARE(Announced.size(), 1);
+        QCOMPARE(Announced[0].text, QStringLiteral("v1"));
 
         QAccessibleInterface* iface = Of(keyBox);
         QAccessibleTextInterface* text = iface->textInterface();
         QVERIFY(text);
         int start = 0, end = 0;
-        for (const QString& told : {text->text(0, Key.size()), iface->text(QAccessible::Value),
-                                    iface->text(QAccessible::Name), iface->text(QAccessible::Description),
-                                    text->textAtOffset(2, QAccessible::LineBoundary, &start, &end)}) {
+        for (const QString& told :
+             {text->text(0, static_cast<int>(Key.size())), iface->text(QAccessible::Value),
+              iface->text(QAccessible::Name), iface->text(QAccessible::Description),
+              text->textAtOffset(2, QAccessible::LineBoundary, &start, &end)}) {
             for (const QChar c : Key) QVERIFY2(!told.contains(c), qPrintable(told));
         }
     }

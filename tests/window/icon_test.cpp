@@ -13,18 +13,18 @@ namespace {
 
 constexpr const char* IconResource = ":/quorvel/icon.png";
 
-quint16 u16At(const QByteArray& bytes, int offset) {
+quint16 U16At(const QByteArray& bytes, int offset) {
     return qFromLittleEndian<quint16>(bytes.constData() + offset);
 }
 
-quint32 u32At(const QByteArray& bytes, int offset) {
+quint32 U32At(const QByteArray& bytes, int offset) {
     return qFromLittleEndian<quint32>(bytes.constData() + offset);
 }
 
-QImage asArgb(const QImage& image) { return image.convertToFormat(QImage::Format_ARGB32); }
+QImage AsArgb(const QImage& image) { return image.convertToFormat(QImage::Format_ARGB32); }
 
 // The picture as it shows on a grey background, side by side pixels.
-QImage onGrey(const QImage& image, int side) {
+QImage OnGrey(const QImage& image, int side) {
     QImage shown(side, side, QImage::Format_RGB32);
     shown.fill(Qt::gray);
     QPainter painter(&shown);
@@ -34,7 +34,7 @@ QImage onGrey(const QImage& image, int side) {
 }
 
 // The mean difference of two pictures of one size, over every colour channel of every pixel (0-255).
-double meanDifference(const QImage& a, const QImage& b) {
+double MeanDifference(const QImage& a, const QImage& b) {
     double sum = 0;
     for (int y = 0; y < a.height(); ++y)
         for (int x = 0; x < a.width(); ++x) {
@@ -73,8 +73,8 @@ private slots:
         QCOMPARE(qAlpha(icon.pixel(size / 2, size / 2)), 255);
         const QImage design(QString::fromLatin1(IconResource));
         const int side = std::min(size, 24);
-        const double difference = meanDifference(onGrey(icon, side), onGrey(design, side));
-        const double fromUpsideDown = meanDifference(onGrey(icon, side), onGrey(design.mirrored(), side));
+        const double difference = MeanDifference(OnGrey(icon, side), OnGrey(design, side));
+        const double fromUpsideDown = MeanDifference(OnGrey(icon, side), OnGrey(design.mirrored(), side));
         qInfo("mean difference from the design's picture %.1f, from it upside down %.1f", difference,
               fromUpsideDown);
         QVERIFY(difference < 12);
@@ -88,25 +88,25 @@ private slots:
         const int directorySize = 6 + 16;
         QVERIFY(ico.size() > directorySize + 40);
 
-        QCOMPARE(u16At(ico, 0), 0);  // reserved
-        QCOMPARE(u16At(ico, 2), 1);  // 1 = icon, 2 = cursor
-        QCOMPARE(u16At(ico, 4), 1);  // number of images
+        QCOMPARE(U16At(ico, 0), 0);  // reserved
+        QCOMPARE(U16At(ico, 2), 1);  // 1 = icon, 2 = cursor
+        QCOMPARE(U16At(ico, 4), 1);  // number of images
 
         const int entry = 6;
         QCOMPARE(quint8(ico[entry + 0]), 24);  // width
         QCOMPARE(quint8(ico[entry + 1]), 24);  // height
         QCOMPARE(quint8(ico[entry + 2]), 0);   // palette size, 0 meaning 256
-        QCOMPARE(u16At(ico, entry + 6), 8);    // bits per pixel
-        const quint32 imageBytes = u32At(ico, entry + 8);
-        const quint32 imageOffset = u32At(ico, entry + 12);
+        QCOMPARE(U16At(ico, entry + 6), 8);    // bits per pixel
+        const quint32 imageBytes = U32At(ico, entry + 8);
+        const quint32 imageOffset = U32At(ico, entry + 12);
         QCOMPARE(qsizetype(imageOffset + imageBytes), ico.size());
 
         const int header = int(imageOffset);
-        QCOMPARE(u32At(ico, header + 0), 40u);  // BITMAPINFOHEADER
-        QCOMPARE(u32At(ico, header + 4), 24u);  // width
-        QCOMPARE(u32At(ico, header + 8), 48u);  // height of colour rows and mask rows together
-        QCOMPARE(u16At(ico, header + 14), 8);   // bits per pixel
-        QCOMPARE(u32At(ico, header + 16), 0u);  // uncompressed
+        QCOMPARE(U32At(ico, header + 0), 40u);  // BITMAPINFOHEADER
+        QCOMPARE(U32At(ico, header + 4), 24u);  // width
+        QCOMPARE(U32At(ico, header + 8), 48u);  // height of colour rows and mask rows together
+        QCOMPARE(U16At(ico, header + 14), 8);   // bits per pixel
+        QCOMPARE(U32At(ico, header + 16), 0u);  // uncompressed
         // Header, 256 palette entries, 24 rows of 24 palette indexes, 24 mask rows of 4 bytes.
         QCOMPARE(imageBytes, 40u + 256 * 4 + 24 * 24 + 24 * 4);
     }
@@ -118,7 +118,7 @@ private slots:
         QCOMPARE(reader.imageCount(), 1);
         const QImage fromIco = reader.read();
         QVERIFY2(!fromIco.isNull(), qPrintable(reader.errorString()));
-        QCOMPARE(asArgb(fromIco), asArgb(QImage(QString::fromLatin1(IconResource))));
+        QCOMPARE(AsArgb(fromIco), AsArgb(QImage(QString::fromLatin1(IconResource))));
     }
 };
 

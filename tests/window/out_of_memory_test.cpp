@@ -113,7 +113,7 @@ private slots:
             FailFromSize = SIZE_MAX;
             waitCursorAtErrorBox = QApplication::overrideCursor() != nullptr;
         });
-        FailFromSize = 512 * 1024;  // the text's ANSI copy needs 1 MiB
+        FailFromSize = std::size_t{512} * 1024;  // the text's ANSI copy needs 1 MiB
         QTest::mouseClick(encrypt, Qt::LeftButton);
         FailFromSize = SIZE_MAX;
 

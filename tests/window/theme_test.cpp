@@ -107,7 +107,7 @@ private slots:
             for (QWidget* widget : QApplication::topLevelWidgets())
                 if (widget->inherits("QTipLabel") && widget->isVisible()) tip = widget;
             if (!tip) qFatal("no tool tip");
-            const QImage image = Snapshot(tip);
+            QImage image = Snapshot(tip);
             QToolTip::hideText();
             return image;
         });

@@ -70,11 +70,11 @@ public:
 class WindowTest : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<TForm1> form;
+    std::unique_ptr<TForm1> form_;
 
     template <class T>
     T* Control(const char* name) {
-        T* control = form->findChild<T*>(QString::fromLatin1(name));
+        T* control = form_->findChild<T*>(QString::fromLatin1(name));
         if (!control) qFatal("no control %s", name);
         return control;
     }
@@ -85,25 +85,25 @@ class WindowTest : public QObject {
 
     // The design's places at 96 dpi, scaled as the window scales them for its font.
     QRect DesignRect(int x, int y, int w, int h) {
-        const double by = QFontMetrics(form->font()).height() / 13.0;
+        const double by = QFontMetrics(form_->font()).height() / 13.0;
         return QRect(qRound(x * by), qRound(y * by), qRound(w * by), qRound(h * by));
     }
 
 private slots:
     void init() {
-        form = StartUp(*static_cast<TApplication*>(qApp));
-        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+        form_ = StartUp(*static_cast<TApplication*>(qApp));
+        QVERIFY(QTest::qWaitForWindowExposed(form_.get()));
     }
     void cleanup() {
-        form.reset();
+        form_.reset();
         QCOMPARE(Form1, nullptr);  // the window clears it as it goes
     }
 
     void startUpSetsTitlesAndInitialTexts() {
-        QCOMPARE(form->windowTitle(), QStringLiteral("Quorvel字符串加密解密器") + Version());
+        QCOMPARE(form_->windowTitle(), QStringLiteral("Quorvel字符串加密解密器") + Version());
         QCOMPARE(static_cast<TApplication*>(qApp)->Title(), QStringLiteral("Quorvel字符串加密解密器"));
         QCOMPARE(qApp->applicationDisplayName(), qApp->applicationName());  // nothing appended to titles
-        QCOMPARE(Form1, form.get());
+        QCOMPARE(Form1, form_.get());
         QCOMPARE(Edit1()->text(), QString());
         QCOMPARE(Memo1()->Text(), ContentPrompt + "\r\n");
         QCOMPARE(Memo2()->Text(), ResultPrompt + "\r\n");
@@ -115,7 +115,7 @@ private slots:
     // app id), and pick the icon size they need.
     void startUpNamesTheDesktopEntryAndOffersEveryIconSize() {
         QCOMPARE(QGuiApplication::desktopFileName(), QString::fromLatin1(DesktopEntry::AppId));
-        const QList<QSize> sizes = form->window()->windowIcon().availableSizes();
+        const QList<QSize> sizes = form_->window()->windowIcon().availableSizes();
         for (const int side : {16, 22, 24, 32, 48, 64, 128, 256})
             QVERIFY2(sizes.contains(QSize(side, side)), qPrintable(QStringLiteral("%1x%1").arg(side)));
     }
@@ -300,9 +300,9 @@ private slots:
 
     // The whole window, with the frame and title bar that the skin draws, is centred.
     void windowIsTheDesignSizeAndCentred() {
-        QCOMPARE(form->size(), DesignRect(0, 0, 505, 373).size());
-        const QRect whole = form->window()->geometry();
-        const QPoint desktopCentre = form->screen()->availableGeometry().center();
+        QCOMPARE(form_->size(), DesignRect(0, 0, 505, 373).size());
+        const QRect whole = form_->window()->geometry();
+        const QPoint desktopCentre = form_->screen()->availableGeometry().center();
         const QPoint offCentre = whole.center() - desktopCentre;  // a frame may shift it a little
         QVERIFY2(std::abs(offCentre.x()) <= 3 && std::abs(offCentre.y()) <= 3,
                  qPrintable(QStringLiteral("window centre %1,%2, desktop centre %3,%4")
@@ -314,14 +314,14 @@ private slots:
 
     // The skin draws the title bar above the window's client area, which keeps the design's size.
     void clientAreaIsTheDesignSizeBelowTheSkinsTitleBar() {
-        SkinFrame* frame = SkinFrame::Of(form.get());
+        SkinFrame* frame = SkinFrame::Of(form_.get());
         QVERIFY(frame);
-        QCOMPARE(form->window(), frame);
+        QCOMPARE(form_->window(), frame);
         QCOMPARE(frame->windowTitle(), QStringLiteral("Quorvel字符串加密解密器") + Version());
-        QCOMPARE(form->size(), DesignRect(0, 0, 505, 373).size());
+        QCOMPARE(form_->size(), DesignRect(0, 0, 505, 373).size());
         const QRect titleBar = frame->titleBar()->geometry();
-        QCOMPARE(form->geometry().top(), titleBar.bottom() + 1);
-        QCOMPARE(form->geometry().left(), titleBar.left());
+        QCOMPARE(form_->geometry().top(), titleBar.bottom() + 1);
+        QCOMPARE(form_->geometry().left(), titleBar.left());
         QCOMPARE(frame->minimumSize(), frame->size());  // never smaller than the design size
         QCOMPARE(frame->titleBar()->closeButton()->toolTip(), QStringLiteral("关闭"));  // zh_CN
     }
@@ -335,7 +335,7 @@ private slots:
     }
     void closingEndsTheProgramWithCodeZero() {
         QFETCH(QString, how);
-        SkinFrame* frame = SkinFrame::Of(form.get());
+        SkinFrame* frame = SkinFrame::Of(form_.get());
         QTimer::singleShot(0, frame, [&] {
             if (how == "close box")
                 QTest::mouseClick(frame->titleBar()->closeButton(), Qt::LeftButton);
@@ -359,19 +359,19 @@ private slots:
         const QPoint labelPlace = Control<QWidget>("Label9")->pos();
         const QPoint exitPlace = Control<QWidget>("Button3")->pos();
         const int memoHeight = Memo1()->height();
-        form->resize(form->width() + 200, form->height() + 100);
+        form_->resize(form_->width() + 200, form_->height() + 100);
         for (const char* group : {"GroupBox1", "GroupBox2", "GroupBox3"})
-            QCOMPARE(Control<QWidget>(group)->width(), form->width());
+            QCOMPARE(Control<QWidget>(group)->width(), form_->width());
         QCOMPARE(Memo1()->width(),
-                 form->width() - (DesignRect(0, 0, 505, 0).width() - DesignRect(0, 0, 501, 0).width()));
+                 form_->width() - (DesignRect(0, 0, 505, 0).width() - DesignRect(0, 0, 501, 0).width()));
         QCOMPARE(Memo1()->height(), memoHeight);
         QCOMPARE(Control<QWidget>("Label9")->pos(), labelPlace);
         QCOMPARE(Control<QWidget>("Button3")->pos(), exitPlace);
     }
 
     void focusOrder() {
-        form->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(form.get()));
+        form_->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(form_.get()));
         QCOMPARE(QApplication::focusWidget(), Control<QWidget>("Button1"));
         const char* order[] = {"Button2", "Edit1", "Memo2", "Memo1", "Button3", "Button4", "Button1"};
         for (const char* next : order) {
@@ -390,18 +390,18 @@ private slots:
     void enterPressesTheFocusedButtonOnly() {
         QFETCH(int, key);
         const auto keyboard = key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier;
-        form->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(form.get()));
+        form_->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(form_.get()));
         Memo1()->SetText(QStringLiteral("Enter"));
         Edit1()->setText(QStringLiteral("key"));
         const QString hex = PeerHex("Enter", "key");
 
         for (QWidget* elsewhere :
-             std::initializer_list<QWidget*>{Edit1(), Control<QWidget>("GroupBox1"), form.get()}) {
+             std::initializer_list<QWidget*>{Edit1(), Control<QWidget>("GroupBox1"), form_.get()}) {
             QTest::keyClick(elsewhere, Qt::Key(key), keyboard);
             QCOMPARE(Memo2()->Text(), ResultPrompt + "\r\n");
         }
-        for (QPushButton* button : form->findChildren<QPushButton*>())
+        for (QPushButton* button : form_->findChildren<QPushButton*>())
             QVERIFY(!button->isDefault() || button->hasFocus());
 
         Control<QPushButton>("Button1")->setFocus();
@@ -416,12 +416,12 @@ private slots:
 
         Control<QPushButton>("Button3")->setFocus();
         QTest::keyClick(Control<QPushButton>("Button3"), Qt::Key(key), keyboard);
-        QVERIFY(!form->isVisible());
+        QVERIFY(!form_->isVisible());
     }
 
     // No caption gains an accelerator: Alt with a caption's character presses nothing.
     void captionsHaveNoAccelerators() {
-        for (QPushButton* button : form->findChildren<QPushButton*>()) {
+        for (QPushButton* button : form_->findChildren<QPushButton*>()) {
             QVERIFY(!button->text().contains('&'));
             QVERIFY(button->shortcut().isEmpty());
         }
@@ -659,13 +659,13 @@ private slots:
         QCoreApplication::processEvents();
         QCOMPARE(answer.Caption(), QStringLiteral("Quorvel字符串加密解密器"));
         QCOMPARE(answer.Message(), QStringLiteral("the handler failed"));
-        QVERIFY(form->isVisible());
+        QVERIFY(form_->isVisible());
     }
 
     void exitButtonClosesTheWindow() {
         Memo1()->SetText(QStringLiteral("unsaved text"));  // closes all the same: nothing is asked
         Click("Button3");
-        QVERIFY(!form->isVisible());
+        QVERIFY(!form_->isVisible());
         QVERIFY(QApplication::topLevelWidgets().size() == 1 || !QApplication::activeModalWidget());
     }
 };

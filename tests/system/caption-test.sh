@@ -7,13 +7,9 @@
 # encrypt button encrypt, Enter in the key box presses nothing. Then the look: the window under a
 # light and a dark gtk3 theme must be the same, pixel for pixel. Screenshots of each step go to the
 # build folder.
-# Usage: scripts/caption-test.sh [build-folder]      (installs its tools as root)
-set -euo pipefail
-cd "$(dirname "$0")/.."
-build_dir=${1:-build/release}
-program="$build_dir/app/quorvel"
-[ -x "$program" ] || { echo "Build first ($program is missing): make" >&2; exit 1; }
-
+# Usage: tests/system/caption-test.sh [build-folder]      (installs its tools as root)
+# shellcheck source=tests/system/desktop.sh
+source "$(dirname "$0")/desktop.sh"
 if [ -z "${CAPTION_TEST_DISPLAY:-}" ]; then
   scripts/install-deps.sh --with-screenshot --with-desktop
   # openbox binds Alt+Space to its own window menu; without that binding the key reaches the
@@ -21,20 +17,13 @@ if [ -z "${CAPTION_TEST_DISPLAY:-}" ]; then
   config=$(mktemp -d)
   trap 'rm -rf "$config"' EXIT
   sed '/<keybind key="A-space">/,/<\/keybind>/d' /etc/xdg/openbox/rc.xml > "$config/rc.xml"
-  xvfb-run -a -s "-screen 0 800x600x24" env CAPTION_TEST_DISPLAY=1 OPENBOX_CONFIG="$config/rc.xml" "$0" "$build_dir"
-  exit
+  run_inside CAPTION_TEST_DISPLAY xvfb-run -a -s "-screen 0 800x600x24" env OPENBOX_CONFIG="$config/rc.xml"
 fi
 
 shots="$build_dir/caption-test"
 mkdir -p "$shots"
-openbox --sm-disable --config-file "$OPENBOX_CONFIG" 2>/dev/null &
-wm=$!
-trap 'kill $wm 2>/dev/null || true' EXIT
-sleep 1
+start_openbox --config-file "$OPENBOX_CONFIG"
 
-failures=0
-fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
-pass() { echo "ok: $*"; }
 shot() { import -window root "$shots/$1.png"; }
 
 # The program's window and its place and size: X, Y, WIDTH, HEIGHT. Arguments: environment
@@ -62,18 +51,6 @@ expect_menu() {
   settle
   if [ "$(windows)" -ge 2 ]; then pass "$1 opens the system menu"; else fail "$1 opens no menu"; fi
   shot "menu-$2"
-}
-
-ends_with_zero() {
-  local status=0
-  for _ in $(seq 50); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
-  if kill -0 "$pid" 2>/dev/null; then
-    fail "$1: the program is still running"
-    kill "$pid"
-    return
-  fi
-  wait "$pid" || status=$?
-  if [ "$status" -eq 0 ]; then pass "$1 ends the program with status 0"; else fail "$1: exit status $status"; fi
 }
 
 start
@@ -208,14 +185,14 @@ if [ "$(windows)" -ge 1 ]; then pass "restored from the task list"; else fail "n
 # The close box ends the program with status 0.
 place
 xdotool mousemove $((X + WIDTH - 20)) $((Y + 14)) click 1
-ends_with_zero "the close box"
+expect_exit_zero "$pid" "the close box"
 
 # So does the system menu's Close.
 start
 xdotool key alt+space
 settle
 xdotool key c
-ends_with_zero "the system menu's Close"
+expect_exit_zero "$pid" "the system menu's Close"
 
 # The keyboard: the focus starts on the encrypt button. Tab, Tab reaches the key box; Enter there
 # presses nothing; Shift+Tab twice goes back to the encrypt button, where Enter encrypts into the
@@ -247,19 +224,18 @@ if same result-enter result-keypad-enter && ! same result-undone result-keypad-e
   pass "keypad Enter on the focused encrypt button encrypts"
 else fail "keypad Enter on the focused encrypt button"; fi
 xdotool key alt+F4
-ends_with_zero "Alt+F4"
+expect_exit_zero "$pid" "Alt+F4"
 
 # The look: the skin gives every colour, so a dark desktop theme changes no pixel of the window.
 for theme in Adwaita Adwaita:dark; do
   start QT_QPA_PLATFORMTHEME=gtk3 GTK_THEME="$theme"
   import -window "$wid" "$shots/theme-$theme.png"
   xdotool key alt+F4
-  ends_with_zero "the window under the $theme theme"
+  expect_exit_zero "$pid" "the window under the $theme theme"
 done
 differing=$(compare -metric AE "$shots/theme-Adwaita.png" "$shots/theme-Adwaita:dark.png" null: 2>&1 || true)
 if [ "$differing" = 0 ]; then pass "the window looks the same under a light and a dark gtk3 theme"
 else fail "$differing pixels differ between the light and the dark gtk3 theme"; fi
 
 echo "Screenshots in $shots"
-[ "$failures" -eq 0 ] || { echo "$failures step(s) failed" >&2; exit 1; }
-echo "The skinned title bar works under openbox."
+finish "caption test" "The skinned title bar works under openbox."
