@@ -163,7 +163,7 @@ TEST_F(Encodings, RefusesAKeyByteThatTheTerminalsEncodingCannotRead) {
 TEST_F(Encodings, AByteOrderMarkIsTheFilesNotTheTexts) {
     const std::string bom = "\xEF\xBB\xBF";
     const std::string notes = File("notes.txt", bom + "中文\n");
-    const Result refused = Run({"encrypt", "--code-page", "936", "--key-file", keyFile, notes});
+    const Result refused = Run({"encrypt", "--code-page", "936", "--key-file", keyFile_, notes});
     ExpectRefused(refused,
                   notes + ": line 1, column 1: the text starts with U+FEFF, a UTF-8 byte-order mark");
     EXPECT_NE(refused.err.find("--encoding UTF-8"), std::string::npos) << refused.err;
@@ -182,7 +182,7 @@ TEST_F(Encodings, AByteOrderMarkIsTheFilesNotTheTexts) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.encoding + " " + c.codePage + " " + c.text);
         const Result encrypted = Run({"encrypt", "--encoding", c.encoding, "--code-page", c.codePage,
-                                      "--key-file", keyFile, File("text", c.text)});
+                                      "--key-file", keyFile_, File("text", c.text)});
         ExpectSuccess(encrypted);
         EXPECT_EQ(encrypted.out, EncryptToHex(c.ansi, Key) + "\n");
     }
@@ -289,7 +289,7 @@ TEST_F(Encodings, LossyWritesItsQuestionMarkInTheOutputsOwnEncoding) {
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.encoding) + " " + c.text);
         const Result lossy = Run(
-            {"decrypt", "--lossy", "--code-page", "65001", "--encoding", c.encoding, "--key-file", keyFile},
+            {"decrypt", "--lossy", "--code-page", "65001", "--encoding", c.encoding, "--key-file", keyFile_},
             EncryptToHex(c.text, Key));
         EXPECT_EQ(lossy.exitStatus, 0) << lossy.err;
         EXPECT_EQ(lossy.out, InEncoding(c.written, c.encoding));
@@ -327,7 +327,7 @@ TEST_F(Encodings, LossyReplacesOneCodeUnitOfAWideEncoding) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.encoding);
         const Result lossy = Run({"encrypt", "--lossy", "--code-page", "65001", "--encoding", c.encoding,
-                                  "--key-file", keyFile, File("text", c.text)});
+                                  "--key-file", keyFile_, File("text", c.text)});
         EXPECT_EQ(lossy.exitStatus, 0);
         EXPECT_EQ(lossy.out, EncryptToHex(c.ansi, Key) + "\n");
         EXPECT_NE(lossy.err.find(c.warning), std::string::npos) << lossy.err;
@@ -389,11 +389,11 @@ TEST_F(Encodings, AZeroByteFollowedByMoreIsRefusedWhateverEndsTheHex) {
         {"a wrong key, one stray digit", {"--key-file", wrongKey}, hex + "A\n", "a wrong key?"},
         {"a wrong key, seven stray digits", {"--key-file", wrongKey}, hex + "1234567\n", "a wrong key?"},
         {"two ciphertexts appended",
-         {"--key-file", keyFile},
+         {"--key-file", keyFile_},
          EncryptToHex("Hello, world\r\n", Key) + "\n" + EncryptToHex("Bye\r\n", Key) + "\n",
          "several ciphertexts joined"},
         {"a NUL that --lossy encrypted",
-         {"--key-file", keyFile},
+         {"--key-file", keyFile_},
          EncryptToHex(std::string("ab\0cd", 5), Key),
          "a text that held a NUL"},
     };

@@ -255,7 +255,7 @@ TEST_F(EndToEnd, WritesInPlaceWhereItCantReplace) {
 TEST_F(EndToEnd, RefusesAnotherUsersFileInAStickyFolderThatOthersMayWrite) {
     if (!IsRoot()) GTEST_SKIP() << "needs root to give files to other users";
     const std::string key = File("key", "k");
-    fs::permissions(folder.Path(), fs::perms::all);
+    fs::permissions(folder_.Path(), fs::perms::all);
     fs::permissions(key, fs::perms::all);
     struct Case {
         std::string what;
@@ -275,9 +275,9 @@ TEST_F(EndToEnd, RefusesAnotherUsersFileInAStickyFolderThatOthersMayWrite) {
     int number = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        const fs::path shared = folder.Path() / ("shared" + std::to_string(++number));
+        const fs::path shared = folder_.Path() / ("shared" + std::to_string(++number));
         fs::create_directory(shared);
-        const fs::path target = folder.Write(shared.filename() / "notes.hex", "planted");
+        const fs::path target = folder_.Write(shared.filename() / "notes.hex", "planted");
         ASSERT_EQ(chown(target.c_str(), c.fileOwner, c.fileOwner), 0);
         ASSERT_EQ(chmod(target.c_str(), 0666), 0);
         ASSERT_EQ(chmod(shared.c_str(), static_cast<mode_t>(std::stoi(c.folderMode, nullptr, 8))), 0);
@@ -313,10 +313,10 @@ TEST_F(EndToEnd, AWrittenFileLosesSetUserIdAndCapabilities) {
             std::cout << "skipped (no private mount namespace here): " << what << "\n";
             continue;
         }
-        fs::remove_all(folder.Path() / "bound");
-        fs::create_directory(folder.Path() / "bound");
-        const fs::path target = folder.Write("bound/t", "old program");
-        const fs::path written = mountSetup.empty() ? target : folder.Write("bound/source", "old program");
+        fs::remove_all(folder_.Path() / "bound");
+        fs::create_directory(folder_.Path() / "bound");
+        const fs::path target = folder_.Write("bound/t", "old program");
+        const fs::path written = mountSetup.empty() ? target : folder_.Write("bound/source", "old program");
         for (const fs::path& file : {target, written}) {
             ASSERT_EQ(chmod(file.c_str(), 06755), 0);
             if (setxattr(file.c_str(), "security.capability", capability, sizeof capability, 0) != 0)
@@ -337,19 +337,19 @@ TEST_F(EndToEnd, AWrittenFileLosesSetUserIdAndCapabilities) {
 TEST_F(EndToEnd, AnEndingSignalWaitsUntilAnInPlaceWriteIsDone) {
     if (!IsRoot()) GTEST_SKIP() << "needs root to run as nobody in a folder nobody may not write";
     const std::string key = File("key", "k");
-    fs::permissions(folder.Path(), fs::perms::all);
+    fs::permissions(folder_.Path(), fs::perms::all);
     fs::permissions(key, fs::perms::all);
-    fs::create_directory(folder.Path() / "shut");
-    fs::permissions(folder.Path() / "tmp", fs::perms::all);  // where nobody's result waits
+    fs::create_directory(folder_.Path() / "shut");
+    fs::permissions(folder_.Path() / "tmp", fs::perms::all);  // where nobody's result waits
     const std::string text = RandomBytes(8 << 20, true);
     const std::string hex = EncryptToHex(text, "k") + "\n";
     const std::string old(24 << 20, 'x');  // longer than the result: a mix keeps its tail
     int caught = 0;
     for (const int signal : {SIGTERM, SIGINT, SIGHUP, SIGTERM, SIGINT, SIGHUP}) {
         SCOPED_TRACE(signal);
-        const fs::path target = folder.Write("shut/t", old);
+        const fs::path target = folder_.Write("shut/t", old);
         ASSERT_EQ(chmod(target.c_str(), 0666), 0);
-        ASSERT_EQ(chmod((folder.Path() / "shut").c_str(), 0755), 0);  // takes no new file from nobody
+        ASSERT_EQ(chmod((folder_.Path() / "shut").c_str(), 0755), 0);  // takes no new file from nobody
         CliProcess::Run run = Prepared({"encrypt", "--bytes", "--key-file", key, "-o", "shut/t"});
         AsNobody(run);
         CliProcess::Running running(run);
@@ -453,9 +453,9 @@ TEST_F(EndToEnd, WaitsForANonBlockingStandardInput) {
     const std::vector<std::string> arguments = {QUORVEL_CLI,  "encrypt", "--code-page", "65001",
                                                 "--key-file", key,       "-o",          "out.hex"};
     const auto argv = CliProcess::Pointers(arguments);
-    const auto envp = CliProcess::Pointers(environment);
-    const std::string out = (folder.Path() / "out.hex").string();
-    posix_spawn_file_actions_addchdir_np(&actions, folder.Path().c_str());
+    const auto envp = CliProcess::Pointers(environment_);
+    const std::string out = (folder_.Path() / "out.hex").string();
+    posix_spawn_file_actions_addchdir_np(&actions, folder_.Path().c_str());
     pid_t pid = 0;
     ASSERT_EQ(posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data()), 0);
     posix_spawn_file_actions_destroy(&actions);

@@ -158,7 +158,7 @@ TEST_F(EndToEnd, AKeyThatFillsTheTerminalsLineIsRefused) {
         const std::string hexFile = File("note.hex", EncryptToHex("Hello", key));
         Terminal terminal;
         if (!terminal.IsOpen()) GTEST_SKIP() << "no pseudo-terminal";
-        const pid_t pid = StartOnTerminal(terminal, {"decrypt", hexFile}, environment);
+        const pid_t pid = StartOnTerminal(terminal, {"decrypt", hexFile}, environment_);
         ASSERT_GT(pid, 0);
         ASSERT_TRUE(WaitFor([&] { return terminal.Prompting(); }));
         for (std::size_t at = 0; at < key.size(); at += 512) {
