@@ -1,0 +1,139 @@
+#!/usr/bin/env bash
+# The native Windows window (quorvel.exe) driven under Wine as a person would, in Xvfb with openbox,
+# in a Chinese locale (Windows' ANSI code page 936): paste Chinese text, type a key, click encrypt,
+# and compare the hex with quorvel-cli's for the same text, key and code page; decrypt back with
+# Enter on the focused decrypt button; copy and cut in the key box leave the clipboard alone; Escape
+# leaves the window open; dragging the caption moves it; the exit button ends it with exit code 0.
+# A screenshot of the window is left in the build folder for a look beside docs/screenshot.png.
+#   tests/system/win32-window-test.sh BUILD_DIR QUORVEL_CLI [SCREENSHOT]
+# Needs Xvfb, openbox, xdotool, xclip, ImageMagick's import, wine, localedef and the
+# fonts-wqy-microhei font (scripts/install-deps.sh --with-windows).
+set -euo pipefail
+
+build=$(realpath "$1")
+cli=$(realpath "$2")
+screenshot=${3:-$build/win32-window.png}
+exe=$build/win32/quorvel.exe
+work=$(mktemp -d)
+display=${QUORVEL_TEST_DISPLAY:-:57}
+export DISPLAY=$display WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
+export WINEPREFIX=$build/wine-prefix
+
+pids=()
+cleanup() {
+    wineserver -k 2> /dev/null || true
+    for pid in "${pids[@]}"; do kill "$pid" 2> /dev/null || true; done
+    rm -rf "$work"
+}
+trap cleanup EXIT
+fail() {
+    echo "win32-window-test: FAIL: $*" >&2
+    import -window root "$build/win32-window-failure.png" 2> /dev/null || true
+    exit 1
+}
+
+# The Chinese locale, made in the build folder (no machine-wide locale needed): Wine takes its
+# ANSI code page from it.
+locales=$build/locales
+[ -f "$locales/zh_CN.UTF-8/LC_CTYPE" ] || {
+    mkdir -p "$locales"
+    localedef --no-archive --quiet -c -i zh_CN -f UTF-8 "$locales/zh_CN.UTF-8" || true
+}
+chinese=(env LOCPATH="$locales" LC_ALL=zh_CN.UTF-8)  # for Wine only: the host tools keep their own locale
+
+Xvfb "$display" -screen 0 1280x800x24 -nolisten tcp > "$work/xvfb.log" 2>&1 &
+pids+=($!)
+for _ in $(seq 50); do xdpyinfo > /dev/null 2>&1 && break; sleep 0.1; done
+openbox > "$work/openbox.log" 2>&1 &
+pids+=($!)
+[ -d "$WINEPREFIX" ] || wineboot --init > /dev/null 2>&1
+sleep 1
+
+"${chinese[@]}" wine "$exe" > "$work/wine.log" 2>&1 &
+program=$!
+window=$(xdotool search --sync --onlyvisible --name 'Quorvel' | head -1)
+sleep 2  # the first paint
+
+# Places in the window, from the design: a 3-pixel frame, a 25-pixel title band, then the form
+# (at a window font 13 pixels high, which Wine's Tahoma has).
+origin() { xdotool getwindowgeometry --shell "$window" | sed -n 's/^\(X\|Y\)=//p' | paste -sd' '; }
+read -r left top < <(origin)
+click() {  # click X Y: at that place of the form's client area
+    xdotool mousemove $((left + 3 + $1)) $((top + 3 + 25 + $2)) click 1
+    sleep 0.5
+}
+key() { xdotool key --delay 80 "$@"; sleep 0.3; }
+clipboard() { xclip -selection clipboard -o 2> /dev/null | tr -d '\r'; }
+set_clipboard() { printf '%s' "$1" | xclip -selection clipboard -i; sleep 0.3; }
+# The focused text box's whole text, through the clipboard.
+read_box() {
+    key ctrl+Home ctrl+shift+End ctrl+c
+    clipboard
+}
+
+# The focus starts on the encrypt button; Shift+Tab three times goes back through the update and
+# exit buttons to the content box (the design's tab order).
+text=$'中文 Quorvel 加密\n第二行 line two'
+set_clipboard "$text"
+key shift+Tab shift+Tab shift+Tab ctrl+Home ctrl+shift+End ctrl+v
+# Shift+Tab twice more: the result box, then the key box.
+key shift+Tab shift+Tab
+xdotool type --delay 60 'secret key'
+sleep 0.3
+click 197 176  # the encrypt button (the key group at 147, the button at 160,17, 75 by 25)
+
+printf 'secret key' > "$work/key"
+printf '%s\n' "$text" > "$work/text"  # no line break after the last line: the box has none
+truncate -s -1 "$work/text"
+expected=$("$cli" encrypt --key-file "$work/key" --code-page 936 "$work/text")
+click 250 260  # into the result box
+hex=$(read_box)
+[ "$hex" = "$expected" ] || fail "encrypt gave '$hex', quorvel-cli '$expected'"
+echo "encrypt: $hex (quorvel-cli --code-page 936 agrees)"
+
+# Decrypt with Enter on the focused decrypt button: clear the content box first so that its text
+# can only come back from the decryption.
+click 250 80
+key ctrl+Home ctrl+shift+End Delete
+click 250 260
+key shift+Tab shift+Tab Return  # result box -> key box -> decrypt button, and Enter
+click 250 80
+decrypted=$(read_box)
+[ "$decrypted" = "$text" ] || fail "decrypt gave '$decrypted', not '$text'"
+echo "decrypt with Enter on the focused button: the text came back"
+
+# The key box: copy and cut leave the clipboard alone and the key where it was.
+set_clipboard 'clipboard before'
+click 90 176
+key End shift+Home ctrl+c ctrl+x
+[ "$(clipboard)" = 'clipboard before' ] || fail "the key box gave the clipboard '$(clipboard)'"
+click 197 176
+click 250 260
+[ "$(read_box)" = "$expected" ] || fail "the key changed after copy and cut in the key box"
+echo "key box: copy and cut keep the clipboard and the key"
+
+# Escape doesn't close the window.
+key Escape
+sleep 0.5
+kill -0 "$program" 2> /dev/null || fail "Escape closed the window"
+
+# Dragging the caption moves the window.
+import -window "$window" "$screenshot"
+xdotool mousemove $((left + 150)) $((top + 14)) mousedown 1
+for step in $(seq 1 10); do xdotool mousemove $((left + 150 + step * 8)) $((top + 14 + step * 5)); sleep 0.05; done
+xdotool mouseup 1
+sleep 1
+read -r movedLeft movedTop < <(origin)
+if [ $((movedLeft - left)) -lt 60 ] || [ $((movedTop - top)) -lt 30 ]; then
+    fail "dragging the caption moved the window from $left,$top to $movedLeft,$movedTop"
+fi
+echo "caption drag: moved from $left,$top to $movedLeft,$movedTop"
+left=$movedLeft top=$movedTop
+
+# The exit button ends the program with exit code 0.
+click 459 352
+status=0
+for _ in $(seq 100); do kill -0 "$program" 2> /dev/null || break; sleep 0.1; done
+wait "$program" || status=$?
+[ "$status" -eq 0 ] || fail "the program ended with exit code $status"
+echo "exit button: exit code 0; screenshot $screenshot"
