@@ -21,3 +21,5 @@ ctest --preset windows
 [ -f build/release/CMakeCache.txt ] || cmake --preset release
 cmake --build --preset release --target quorvel-cli --parallel "$jobs"
 tests/system/win32-window-test.sh build/windows build/release/cli/quorvel-cli
+# The installer, silently in and out.
+tests/system/win32-installer-test.sh build/windows

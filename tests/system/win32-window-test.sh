@@ -6,8 +6,9 @@
 # leaves the window open; dragging the caption moves it; the exit button ends it with exit code 0.
 # A screenshot of the window is left in the build folder for a look beside docs/screenshot.png.
 #   tests/system/win32-window-test.sh BUILD_DIR QUORVEL_CLI [SCREENSHOT]
-# Needs Xvfb, openbox, xdotool, xclip, ImageMagick's import, wine, localedef and the
-# fonts-wqy-microhei font (scripts/install-deps.sh --with-windows).
+# Checks first that the exe needs no DLL but Windows' own. Needs Xvfb, openbox, xdotool, xclip,
+# ImageMagick's import, wine, mingw-w64's objdump, localedef and the fonts-wqy-microhei font
+# (scripts/install-deps.sh --with-windows).
 set -euo pipefail
 
 build=$(realpath "$1")
@@ -18,6 +19,14 @@ work=$(mktemp -d)
 display=${QUORVEL_TEST_DISPLAY:-:57}
 export DISPLAY=$display WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
 export WINEPREFIX=$build/wine-prefix
+
+# quorvel.exe needs only Windows' own DLLs: nothing to ship beside it.
+for dll in $(x86_64-w64-mingw32-objdump -p "$exe" | sed -n 's/.*DLL Name: //p'); do
+    case "${dll,,}" in
+        kernel32.dll | user32.dll | gdi32.dll | comctl32.dll | shell32.dll | msvcrt.dll | ole32.dll | oleaut32.dll | oleacc.dll) ;;
+        *) echo "win32-window-test: FAIL: quorvel.exe needs $dll, not a DLL of Windows" >&2 && exit 1 ;;
+    esac
+done
 
 pids=()
 cleanup() {
