@@ -11,12 +11,14 @@
 #include <memory>
 #include <vector>
 
+#include "form/FormTexts.h"
+
 class QTextDocument;
 
 class DocumentHistory {
 public:
     // Bytes of text that the replaced documents may hold together, beyond the newest one.
-    static constexpr qsizetype DefaultBudget = qsizetype(64) << 20;
+    static constexpr qsizetype DefaultBudget = qsizetype(FormTexts::ReplacedTextBudget);
 
     DocumentHistory();
     ~DocumentHistory();

@@ -4,6 +4,7 @@
 #include <QIcon>
 
 #include "app/DesktopEntry.h"
+#include "form/FormTexts.h"
 
 namespace {
 
@@ -19,7 +20,7 @@ QIcon ProgramIcon() {
 }  // namespace
 
 std::unique_ptr<TForm1> StartUp(TApplication& application) {
-    application.SetTitle(QString::fromUtf16(ApplicationTitle));
+    application.SetTitle(QString::fromUtf16(FormTexts::ApplicationTitle));
     // Before the first window: its app id on Wayland names the desktop entry.
     QGuiApplication::setDesktopFileName(QString::fromLatin1(DesktopEntry::AppId));
     application.setWindowIcon(ProgramIcon());

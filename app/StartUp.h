@@ -7,7 +7,5 @@
 #include "TApplication.h"
 #include "Unit1.h"
 
-inline constexpr char16_t ApplicationTitle[] = u"Quorvel字符串加密解密器";
-
 // Returns the window, which the caller keeps until the event loop has ended.
 std::unique_ptr<TForm1> StartUp(TApplication& application);

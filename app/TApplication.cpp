@@ -10,6 +10,7 @@
 
 #include "Accessibility.h"
 #include "PlatformTexts.h"
+#include "form/FormTexts.h"
 
 namespace {
 
@@ -49,11 +50,11 @@ void TApplication::HandleException() {
     try {
         throw;
     } catch (const std::bad_alloc&) {
-        application->ShowException(QStringLiteral("Out of memory"));
+        application->ShowException(QString::fromUtf16(FormTexts::OutOfMemory));
     } catch (const std::exception& error) {
         application->ShowException(QString::fromLocal8Bit(error.what()));
     } catch (...) {
-        application->ShowException(QStringLiteral("Unknown error"));
+        application->ShowException(QString::fromUtf16(FormTexts::UnknownError));
     }
 }
 

@@ -1,6 +1,7 @@
 #include "Unit1.h"
 
 #include <QFontMetrics>
+#include <QMessageBox>
 #include <QResizeEvent>
 #include <QScreen>
 #include <limits>
@@ -9,10 +10,9 @@
 #include "TApplication.h"
 #include "WaitCursor.h"
 #include "WebLinks.h"
-#include "app/WebLinkSettings.h"
 #include "app/skin/TSkinData.h"
-#include "cipher/Unit_Quorvel.h"
-#include "codepage/CodePage.h"
+#include "form/FormCommands.h"
+#include "form/WebLinkSettings.h"
 #include "version/QuorvelVersion.h"
 
 TForm1* Form1 = nullptr;
@@ -22,11 +22,38 @@ namespace {
 // Places and sizes of the design hold for a window font 13 pixels high.
 constexpr int DesignTextHeight = 13;
 
-// Box text (UTF-16) -> ANSI text, in the code page in force for the whole run (CodePage::FromAnsi
-// the other way).
-std::string ToAnsi(const QString& text) {
-    return CodePage::ToAnsi(
-        {reinterpret_cast<const char16_t*>(text.utf16()), static_cast<std::size_t>(text.size())});
+// A box's text as the form's commands take it, and their texts as a box takes them.
+std::u16string_view View(const QString& text) {
+    return {reinterpret_cast<const char16_t*>(text.utf16()), static_cast<std::size_t>(text.size())};
+}
+QStringView BoxText(const std::u16string& text) { return text; }
+QLatin1StringView BoxText(const std::string& hex) { return QLatin1StringView(hex); }  // ASCII digits
+
+// The language of the form's messages: the skin's rule, Chinese under a Chinese locale.
+FormTexts::Language MessageLanguage() {
+    return QLocale().language() == QLocale::Chinese ? FormTexts::Language::Chinese
+                                                    : FormTexts::Language::English;
+}
+
+// A command as designed: the box that it writes is emptied first, then written, under the wait
+// cursor; when the command refuses, the box gets its text back. What the command has to say comes
+// last, in a message box over the window under the application title.
+template <class Command>
+void RunCommand(QWidget* window, TMemo* written, Command&& command) {
+    std::u16string message;
+    {
+        const WaitCursor waitCursor;
+        written->Clear();
+        auto outcome = command();
+        if (outcome.written)
+            written->SetText(BoxText(outcome.text));
+        else
+            written->undo();
+        message = std::move(outcome.message);
+    }
+    if (!message.empty())
+        QMessageBox::warning(window, QString::fromUtf16(FormTexts::ApplicationTitle),
+                             QStringView(message).toString());
 }
 
 QRect Scaled(const QRect& r, double by) {
@@ -37,6 +64,9 @@ QRect Scaled(const QRect& r, double by) {
 
 TForm1::TForm1(QWidget* parent) : QWidget(parent) {
     setupUi(this);
+    setWindowTitle(QString::fromUtf16(FormTexts::DesignCaption));
+    Memo1->setPlainText(QString::fromUtf16(FormTexts::ContentPrompt));  // ordinary text, no undo step
+    Memo2->setPlainText(QString::fromUtf16(FormTexts::ResultPrompt));
     Edit_SoftVer->setText(QString::fromUtf8(QuorvelVersion::Text));  // read from this box wherever needed
     Edit1->setMaxLength(std::numeric_limits<int>::max());            // a key of any length, not Qt's 32 767
     // Title bar with system menu, minimize and maximize boxes. On Windows the thin dialog border
@@ -129,35 +159,39 @@ void TForm1::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
 }
 
-void TForm1::FormCreate(QObject*) { setWindowTitle(windowTitle() + Edit_SoftVer->text()); }
+void TForm1::FormCreate(QObject*) {
+    setWindowTitle(
+        QStringView(FormCommands::Caption(View(windowTitle()), View(Edit_SoftVer->text()))).toString());
+}
 
 // Encrypt: the content box's text under the key, as hex text into the result box.
 void TForm1::Button1Click(QObject*) {
-    const WaitCursor waitCursor;
-    Memo2->Clear();
-    const std::string key = ToAnsi(Edit1->text());
-    const std::string text = ToAnsi(Memo1->Text());
-    const std::string hex = Unit_Quorvel::EncryptToHex(text, key);
-    Memo2->SetText(QLatin1StringView(hex));  // hex digits are ASCII, alike in every ANSI code page
+    RunCommand(this, Memo2, [this] {
+        return FormCommands::Encrypt(View(Memo1->Text()), View(Edit1->text()), CodePage::Active(),
+                                     MessageLanguage());
+    });
 }
 
-// Decrypt: the result box's hex text under the key, as text into the content box. Hex text that
-// can't be read leaves the content box empty.
+// Decrypt: the result box's hex text under the key, as text into the content box.
 void TForm1::Button2Click(QObject*) {
-    const WaitCursor waitCursor;
-    Memo1->Clear();
-    const std::string key = ToAnsi(Edit1->text());
-    const std::string hex = ToAnsi(Memo2->Text());
-    const std::u16string text = CodePage::FromAnsi(Unit_Quorvel::DecryptFromHex(hex, key));
-    Memo1->SetText(QStringView(text));
+    RunCommand(this, Memo1, [this] {
+        return FormCommands::Decrypt(View(Memo2->Text()), View(Edit1->text()), CodePage::Active(),
+                                     MessageLanguage());
+    });
 }
 
 void TForm1::Button3Click(QObject*) { close(); }
 
 void TForm1::Label9Click(QObject*) {
-    WebLinks::Open(WebLinks::Address(WebLinkSettings::SiteHost, Edit_SoftVer->text()), this);
+    WebLinks::Open(
+        QStringView(FormCommands::WebAddress(WebLinkSettings::SiteHost, View(Edit_SoftVer->text())))
+            .toString(),
+        this);
 }
 
 void TForm1::Button4Click(QObject*) {
-    WebLinks::Open(WebLinks::Address(WebLinkSettings::UpdateHost, Edit_SoftVer->text()), this);
+    WebLinks::Open(
+        QStringView(FormCommands::WebAddress(WebLinkSettings::UpdateHost, View(Edit_SoftVer->text())))
+            .toString(),
+        this);
 }

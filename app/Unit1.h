@@ -2,9 +2,9 @@
 //
 // How the program fits together: Project1 (main) sets up the application object (TApplication)
 // and builds Form1 (StartUp). The window's controls come from its design, Unit1.ui; its handlers
-// turn clicks into commands. Encrypt and decrypt convert the boxes' UTF-16 text to ANSI text
-// (codepage/, shared with the command line) and call the text cipher (cipher/Unit_Quorvel); the
-// update button and the advertising label open web pages (WebLinks). SkinData1 (app/skin/
+// turn clicks into commands. What encrypt and decrypt do between the boxes and the text cipher, the
+// fixed texts and the web addresses are the form layer's (form/, shared with the native Windows
+// window); the update button and the advertising label open web pages (WebLinks). SkinData1 (app/skin/
 // TSkinData) draws the whole application. The text boxes are TMemo, the advertising label TLabel.
 #pragma once
 

@@ -12,10 +12,6 @@
 
 namespace WebLinks {
 
-QString Address(const QString& host, const QString& versionText) {
-    return QStringLiteral("http://") + host + QStringLiteral("/?qq=Quorvel") + versionText;
-}
-
 void Open(const QString& address, QWidget* owner) {
 #ifdef _WIN32
     ShellExecuteW(reinterpret_cast<HWND>(owner->winId()), nullptr, reinterpret_cast<LPCWSTR>(address.utf16()),

@@ -22,8 +22,8 @@ for check in "${checks[@]}"; do
     tidy)
       echo "== clang-tidy"
       [ -f "$build/compile_commands.json" ] || { echo "lint: build $build first (make)" >&2; exit 1; }
-      # The sources of the four folders, not the tests nor the files generated in the build.
-      run-clang-tidy -quiet -j "${LINT_JOBS:-2}" -p "$build" "^$PWD/(app|cipher|cli|codepage)/" ;;
+      # The sources of the five folders, not the tests nor the files generated in the build.
+      run-clang-tidy -quiet -j "${LINT_JOBS:-2}" -p "$build" "^$PWD/(app|cipher|cli|codepage|form)/" ;;
     *) echo "lint: unknown check $check (format, shell or tidy)" >&2; exit 2 ;;
   esac
 done

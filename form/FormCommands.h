@@ -1,0 +1,46 @@
+// What the main window does between its boxes and the text cipher, written once for every window
+// toolkit (the Qt window on Linux, the native window on Windows): no Qt and no Windows header here.
+//
+// The boxes hold UTF-16 text; the cipher works on its bytes in a Windows ANSI code page, and the
+// conversions both ways are codepage/'s, the same that the command line uses.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "codepage/CodePage.h"
+#include "form/FormTexts.h"
+
+namespace FormCommands {
+
+// What a command leaves for the window: the written box's new text, and anything to tell the user.
+template <class Text>
+struct Outcome {
+    Text text;               // the written box's new text (result box for encrypt, content box for decrypt)
+    bool written = true;     // false: the command refused; the written box keeps (gets back) its text
+    std::u16string message;  // shown to the user after the box is written; empty: nothing to say
+};
+// Encrypt's text is hex digits, ASCII, the same bytes in every ANSI code page: a window may set it
+// as Latin-1 text, and a big one is never held twice as wide.
+using HexOutcome = Outcome<std::string>;
+using TextOutcome = Outcome<std::u16string>;
+
+// Button1Click's work: the content box's whole text (lines joined by CR LF) under the key box's
+// text, in the code page, as uppercase hex text. Messages come in `language`.
+HexOutcome Encrypt(std::u16string_view content, std::u16string_view key,
+                   unsigned codePage = CodePage::Active(),
+                   FormTexts::Language language = FormTexts::Language::English);
+// Button2Click's work: the result box's whole text read as hex under the key, back to text.
+TextOutcome Decrypt(std::u16string_view hex, std::u16string_view key, unsigned codePage = CodePage::Active(),
+                    FormTexts::Language language = FormTexts::Language::English);
+
+// A text box's line-break rule: every lone CR or LF becomes CR LF, as a multi-line box holds it.
+std::u16string AdjustLineBreaks(std::u16string_view text);
+
+// FormCreate: the design's caption followed directly by the version text.
+std::u16string Caption(std::u16string_view designCaption, std::u16string_view versionText);
+// The web links: "http://" + host + "/?qq=Quorvel" + the version text, its blank left as it is
+// (nothing escaped). Host names are ASCII (form/WebLinkSettings.h).
+std::u16string WebAddress(std::string_view host, std::u16string_view versionText);
+
+}  // namespace FormCommands
