@@ -2,7 +2,7 @@
 // message loop until the main window is closed; the program then exits with code 0.
 #include <windows.h>
 
-#include "win32/FormLayerStandIn.h"
+#include "form/FormTexts.h"
 #include "win32/TApplication.h"
 #include "win32/Unit1.h"
 

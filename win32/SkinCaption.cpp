@@ -7,6 +7,7 @@
 
 #include "app/skin/SkinTextRows.h"
 #include "win32/SkinColours.h"
+#include "win32/UserLanguage.h"
 
 namespace {
 
@@ -21,7 +22,7 @@ void Fill(HDC dc, const RECT& area, std::uint32_t rgb) {
 // A hint in the user's language: Chinese where Windows speaks Chinese, English otherwise.
 std::wstring HintText(SkinTexts::Text text) {
     const SkinTexts::Row& row = SkinTexts::Rows[text];
-    const char* utf8 = PRIMARYLANGID(GetUserDefaultUILanguage()) == LANG_CHINESE ? row.chinese : row.english;
+    const char* utf8 = UserLanguage() == FormTexts::Language::Chinese ? row.chinese : row.english;
     std::wstring wide(static_cast<std::size_t>(MultiByteToWideChar(CP_UTF8, 0, utf8, -1, nullptr, 0)), L'\0');
     MultiByteToWideChar(CP_UTF8, 0, utf8, -1, wide.data(), int(wide.size()));
     wide.pop_back();  // the terminating null

@@ -3,7 +3,7 @@
 #include <exception>
 #include <new>
 
-#include "win32/FormLayerStandIn.h"
+#include "form/FormTexts.h"
 #include "win32/WideText.h"
 
 TApplication* Application = nullptr;

@@ -31,7 +31,7 @@ LRESULT CALLBACK MemoProcedure(HWND box, UINT message, WPARAM wParam, LPARAM lPa
 
 }  // namespace
 
-TMemo::TMemo(HWND parent, int id)
+TMemo::TMemo(HWND parent, int id, std::u16string_view initialText)
     : handle_(CreateWindowExW(0, RichEditClass(), L"",
                               WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_BORDER | WS_VSCROLL | WS_HSCROLL |
                                   ES_MULTILINE | ES_AUTOVSCROLL | ES_AUTOHSCROLL | ES_WANTRETURN |
@@ -45,6 +45,9 @@ TMemo::TMemo(HWND parent, int id)
     SendMessageW(handle_, EM_SHOWSCROLLBAR, SB_VERT, TRUE);
     SendMessageW(handle_, EM_SHOWSCROLLBAR, SB_HORZ, TRUE);
     SetWindowSubclass(handle_, MemoProcedure, 0, 0);
+    const std::u16string terminated(initialText);
+    SETTEXTEX set{ST_DEFAULT | ST_UNICODE, 1200};
+    SendMessageW(handle_, EM_SETTEXTEX, WPARAM(&set), LPARAM(terminated.c_str()));
 }
 
 std::u16string TMemo::Text() const {
@@ -66,3 +69,11 @@ void TMemo::SetText(std::u16string_view text) {
     SETTEXTEX set{ST_KEEPUNDO | ST_UNICODE, 1200};
     SendMessageW(handle_, EM_SETTEXTEX, WPARAM(&set), LPARAM(terminated.c_str()));
 }
+
+void TMemo::SetText(std::string_view ascii) {
+    const std::string terminated(ascii);
+    SETTEXTEX set{ST_KEEPUNDO, 1252};  // ASCII reads the same in this code page as in any
+    SendMessageW(handle_, EM_SETTEXTEX, WPARAM(&set), LPARAM(terminated.c_str()));
+}
+
+void TMemo::Undo() { SendMessageW(handle_, EM_UNDO, 0, 0); }

@@ -10,8 +10,9 @@
 
 class TMemo {
 public:
-    // A box with both scroll bars at the given place of parent, with the control id.
-    TMemo(HWND parent, int id);
+    // A box with both scroll bars on parent, with the control id, holding the initial text as
+    // ordinary text that no undo step takes away.
+    TMemo(HWND parent, int id, std::u16string_view initialText);
 
     HWND Handle() const { return handle_; }
 
@@ -19,7 +20,10 @@ public:
     std::u16string Text() const;
     // Replaces the whole text as one step that Ctrl+Z takes back.
     void SetText(std::u16string_view text);
-    void Clear() { SetText({}); }
+    // The same from ASCII text (hex digits), never held as a whole UTF-16 copy here.
+    void SetText(std::string_view ascii);
+    void Clear() { SetText(std::u16string_view()); }
+    void Undo();  // takes back the last step
 
 private:
     HWND handle_;

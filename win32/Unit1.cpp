@@ -6,11 +6,15 @@
 #include <cmath>
 #include <stdexcept>
 
+#include "cipher/Wipe.h"
+#include "form/FormCommands.h"
 #include "form/FormDesign.h"
+#include "form/FormTexts.h"
+#include "form/WebLinkSettings.h"
 #include "version/QuorvelVersion.h"
-#include "win32/FormLayerStandIn.h"
 #include "win32/SkinColours.h"
 #include "win32/TApplication.h"
+#include "win32/UserLanguage.h"
 #include "win32/WideText.h"
 
 TForm1* Form1 = nullptr;
@@ -132,8 +136,8 @@ TForm1::TForm1() {
 
     // A window of fixed size with a system menu, minimize and maximize boxes, whose caption the
     // skin draws (SkinCaption), so it has none of the platform's.
-    const std::u16string designCaption(FormTexts::ApplicationTitle);
-    CreateWindowExW(WS_EX_APPWINDOW | WS_EX_CONTROLPARENT, ClassName, WideText::Of(designCaption),
+    CreateWindowExW(WS_EX_APPWINDOW | WS_EX_CONTROLPARENT, ClassName,
+                    reinterpret_cast<const wchar_t*>(FormTexts::DesignCaption),
                     WS_POPUP | WS_SYSMENU | WS_MINIMIZEBOX | WS_MAXIMIZEBOX | WS_CLIPCHILDREN, 0, 0, 0, 0,
                     nullptr, nullptr, Application->Instance(), this);
     if (!handle_) throw std::runtime_error("The main window can't be created");
@@ -156,8 +160,6 @@ TForm1::TForm1() {
     Edit1 = item("Edit1");
     Edit_SoftVer = item("Edit_SoftVer");
 
-    Memo1->SetText(FormTexts::ContentPrompt);
-    Memo2->SetText(FormTexts::ResultPrompt);
     const std::string_view version = QuorvelVersion::Text;  // ASCII
     SetWindowTextW(Edit_SoftVer, WideText::Of(std::u16string(version.begin(), version.end())));
     SendMessageW(Edit1, EM_SETLIMITTEXT, 0, 0);             // a key of any length
@@ -182,7 +184,9 @@ HWND TForm1::CreateControl(std::string_view name) {
     const FormDesign::Control& design = FormDesign::Find(name);
     const int id = IdOf(name);
     if (design.kind == FormDesign::Kind::Memo) {
-        (name == "Memo1" ? Memo1 : Memo2) = std::make_unique<TMemo>(handle_, id);
+        const bool content = name == "Memo1";
+        (content ? Memo1 : Memo2) = std::make_unique<TMemo>(
+            handle_, id, content ? FormTexts::ContentPrompt : FormTexts::ResultPrompt);
         return GetDlgItem(handle_, id);
     }
     const ControlClass kind = ClassOf(design.kind);
@@ -373,40 +377,61 @@ void TForm1::OnCommand(HWND control) {
 }
 
 void TForm1::FormCreate(HWND) {
-    SetWindowTextW(handle_, WideText::Of(FormCommands::Caption(FormTexts::ApplicationTitle,
+    SetWindowTextW(handle_, WideText::Of(FormCommands::Caption(WideText::OfWindow(handle_),
                                                                WideText::OfWindow(Edit_SoftVer))));
+}
+
+// A command as designed: the box that it writes is emptied first, then written, under the wait
+// cursor; when the command refuses, the box gets its text back. What the command has to say comes
+// last, in a message box over the window under the application title. The copy of the key is
+// wiped however the command ends.
+template <class Command>
+void TForm1::RunCommand(TMemo& written, Command&& command) {
+    std::u16string message;
+    {
+        const HCURSOR previous = SetCursor(LoadCursorW(nullptr, IDC_WAIT));
+        std::u16string key = WideText::OfWindow(Edit1);
+        struct WipeKey {
+            std::u16string& key;
+            ~WipeKey() { Wipe::String(key); }
+        } wipeKey{key};
+        written.Clear();
+        auto outcome = command(key);
+        if (outcome.written)
+            written.SetText(outcome.text);
+        else
+            written.Undo();
+        message = std::move(outcome.message);
+        SetCursor(previous);
+    }
+    if (!message.empty())
+        MessageBoxW(handle_, WideText::Of(message),
+                    reinterpret_cast<const wchar_t*>(FormTexts::ApplicationTitle), MB_OK | MB_ICONWARNING);
 }
 
 // Encrypt: the content box's text under the key, as hex text into the result box.
 void TForm1::Button1Click(HWND) {
-    const HCURSOR previous = SetCursor(LoadCursorW(nullptr, IDC_WAIT));
-    Memo2->Clear();
-    const FormCommands::Outcome outcome = FormCommands::Encrypt(Memo1->Text(), WideText::OfWindow(Edit1));
-    Memo2->SetText(outcome.text);
-    SetCursor(previous);
-    if (!outcome.message.empty()) Application->ShowException(outcome.message);
+    RunCommand(*Memo2, [this](const std::u16string& key) {
+        return FormCommands::Encrypt(Memo1->Text(), key, CodePage::Active(), UserLanguage());
+    });
 }
 
 // Decrypt: the result box's hex text under the key, as text into the content box.
 void TForm1::Button2Click(HWND) {
-    const HCURSOR previous = SetCursor(LoadCursorW(nullptr, IDC_WAIT));
-    Memo1->Clear();
-    const FormCommands::Outcome outcome = FormCommands::Decrypt(Memo2->Text(), WideText::OfWindow(Edit1));
-    Memo1->SetText(outcome.text);
-    SetCursor(previous);
-    if (!outcome.message.empty()) Application->ShowException(outcome.message);
+    RunCommand(*Memo1, [this](const std::u16string& key) {
+        return FormCommands::Decrypt(Memo2->Text(), key, CodePage::Active(), UserLanguage());
+    });
 }
 
 void TForm1::Button3Click(HWND) { SendMessageW(handle_, WM_CLOSE, 0, 0); }
 
-void TForm1::Label9Click(HWND) {
-    const std::u16string address =
-        FormCommands::WebAddress(FormTexts::SiteHost, WideText::OfWindow(Edit_SoftVer));
-    ShellExecuteW(handle_, nullptr, WideText::Of(address), nullptr, nullptr, SW_SHOWNORMAL);
-}
+void TForm1::Label9Click(HWND) { OpenWebPage(WebLinkSettings::SiteHost); }
 
-void TForm1::Button4Click(HWND) {
-    const std::u16string address =
-        FormCommands::WebAddress(FormTexts::UpdateHost, WideText::OfWindow(Edit_SoftVer));
+void TForm1::Button4Click(HWND) { OpenWebPage(WebLinkSettings::UpdateHost); }
+
+// The page's address goes to the shell, which opens it in the default browser; what it answers
+// is not examined.
+void TForm1::OpenWebPage(std::string_view host) {
+    const std::u16string address = FormCommands::WebAddress(host, WideText::OfWindow(Edit_SoftVer));
     ShellExecuteW(handle_, nullptr, WideText::Of(address), nullptr, nullptr, SW_SHOWNORMAL);
 }

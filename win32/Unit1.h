@@ -52,6 +52,9 @@ private:
     LRESULT Handle(UINT message, WPARAM wParam, LPARAM lParam);
     HWND CreateControl(std::string_view name);
     void OnCommand(HWND control);
+    template <class Command>
+    void RunCommand(TMemo& written, Command&& command);
+    void OpenWebPage(std::string_view host);
     void SetUpFonts();
     void Layout();            // places and sizes from the design, scaled, following the window's width
     RECT ClientArea() const;  // where the form's controls go: the window less the skin's frame

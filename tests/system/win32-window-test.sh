@@ -62,6 +62,7 @@ sleep 1
 program=$!
 window=$(xdotool search --sync --onlyvisible --name 'Quorvel' | head -1)
 sleep 2  # the first paint
+import -window "$window" "$screenshot"  # as it starts, beside docs/screenshot.png
 
 # Places in the window, from the design: a 3-pixel frame, a 25-pixel title band, then the form
 # (at a window font 13 pixels high, which Wine's Tahoma has).
@@ -127,7 +128,6 @@ sleep 0.5
 kill -0 "$program" 2> /dev/null || fail "Escape closed the window"
 
 # Dragging the caption moves the window.
-import -window "$window" "$screenshot"
 xdotool mousemove $((left + 150)) $((top + 14)) mousedown 1
 for step in $(seq 1 10); do xdotool mousemove $((left + 150 + step * 8)) $((top + 14 + step * 5)); sleep 0.05; done
 xdotool mouseup 1
