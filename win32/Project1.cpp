@@ -1,5 +1,6 @@
 // The main program: the application object with its title, the main window Form1, then the
 // message loop until the main window is closed; the program then exits with code 0.
+#include <objbase.h>
 #include <windows.h>
 
 #include "form/FormTexts.h"
@@ -7,6 +8,7 @@
 #include "win32/Unit1.h"
 
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
+    CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);  // the shell and the accessibility service are COM
     TApplication application(instance);
     Application = &application;
     application.SetTitle(FormTexts::ApplicationTitle);
@@ -17,5 +19,6 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
         window.Show();
         exitCode = application.RunMessageLoop(window.Handle());
     });
+    CoUninitialize();
     return exitCode;
 }

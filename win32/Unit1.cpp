@@ -55,17 +55,6 @@ ControlClass ClassOf(FormDesign::Kind kind) {
     throw std::logic_error("a memo is a TMemo");
 }
 
-// The key box never gives the key to the clipboard: copy and cut, by key or by menu, do nothing.
-LRESULT CALLBACK KeyBoxProcedure(HWND box, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR) {
-    switch (message) {
-        case WM_COPY:
-        case WM_CUT:
-            return 0;
-        default:
-            return DefSubclassProc(box, message, wParam, lParam);
-    }
-}
-
 COLORREF Colour(std::uint32_t rgb) { return RGB((rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF); }
 
 // A group box as the skin draws it: the face behind, a soft rounded frame, the caption sitting on
@@ -143,8 +132,12 @@ TForm1::TForm1() {
     if (!handle_) throw std::runtime_error("The main window can't be created");
     caption_.Attach(handle_);
 
-    // Created in the tab order, the rest after: Windows' focus order is the order of creation.
-    for (std::string_view name : FormDesign::TabOrder) CreateControl(name);
+    // Created in the tab order, the rest after: Windows' focus order is the order of creation. The
+    // key caption goes just before the key box, where screen readers look for the box's name.
+    for (std::string_view name : FormDesign::TabOrder) {
+        if (name == "Edit1") CreateControl("Label1");
+        CreateControl(name);
+    }
     for (const FormDesign::Control& control : FormDesign::Controls)
         if (!GetDlgItem(handle_, IdOf(control.name))) CreateControl(control.name);
     auto item = [this](std::string_view name) { return GetDlgItem(handle_, IdOf(name)); };
@@ -162,10 +155,17 @@ TForm1::TForm1() {
 
     const std::string_view version = QuorvelVersion::Text;  // ASCII
     SetWindowTextW(Edit_SoftVer, WideText::Of(std::u16string(version.begin(), version.end())));
-    SendMessageW(Edit1, EM_SETLIMITTEXT, 0, 0);             // a key of any length
-    SendMessageW(Edit1, EM_SETPASSWORDCHAR, L'\u25CF', 0);  // the mask character: ●
-    SetWindowSubclass(Edit1, KeyBoxProcedure, 0, 0);
+    SendMessageW(Edit1, EM_SETLIMITTEXT, 0, 0);  // a key of any length
+    // The mask character ●; a password box never gives its text to the clipboard (copy and cut do
+    // nothing) nor to a screen reader.
+    SendMessageW(Edit1, EM_SETPASSWORDCHAR, L'\u25CF', 0);
     for (HWND group : {GroupBox1, GroupBox2, GroupBox3}) SetWindowSubclass(group, GroupBoxProcedure, 0, 0);
+
+    accessibility_ = std::make_unique<Accessibility>(
+        std::initializer_list<Accessibility::Name>{{Edit1, FormDesign::Find("Label1").caption},
+                                                   {Memo1->Handle(), FormDesign::Find("GroupBox3").caption},
+                                                   {Memo2->Handle(), FormDesign::Find("GroupBox2").caption}},
+        Label9);
 
     SetUpFonts();
     Layout();
@@ -351,7 +351,8 @@ LRESULT TForm1::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
         case WM_CLOSE:
             DestroyWindow(handle_);
             return 0;
-        case WM_DESTROY:
+        case WM_DESTROY:  // before the controls go
+            accessibility_.reset();
             handle_ = nullptr;
             PostQuitMessage(0);
             return 0;

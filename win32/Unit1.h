@@ -12,6 +12,7 @@
 #include <memory>
 #include <string_view>
 
+#include "win32/Accessibility.h"
 #include "win32/SkinCaption.h"
 #include "win32/TMemo.h"
 
@@ -61,6 +62,7 @@ private:
 
     HWND handle_ = nullptr;
     SkinCaption caption_;
+    std::unique_ptr<Accessibility> accessibility_;
     double scale_ = 1.0;  // window font's text height over the design's 13 pixels
     HFONT windowFont_ = nullptr;
     HFONT linkFont_ = nullptr;

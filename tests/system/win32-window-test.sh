@@ -90,6 +90,17 @@ key shift+Tab shift+Tab shift+Tab ctrl+Home ctrl+shift+End ctrl+v
 key shift+Tab shift+Tab
 xdotool type --delay 60 'secret key'
 sleep 0.3
+
+# What a screen reader learns (MSAA): the controls by their captions, the key box by its caption
+# and never its text. (Wine keeps no annotations, so the text boxes' names, "内容" and "结果" on
+# Windows, can't be read here.) Role 42 is an editable text.
+"${chinese[@]}" wine "$build/tests/system/accessible_names.exe" | tr -d '\r' > "$work/names"
+for name in 加密 解密 退出 更新 "Zentovi算命网 八字 命理 解梦 周易 风水 占卜" 内容 结果; do
+    grep -q "	$name	" "$work/names" || fail "no control named $name: $(cat "$work/names")"
+done
+grep -q "^42	[^	]*	密钥	(none)" "$work/names" || fail "the key box isn't named 密钥 without its text: $(cat "$work/names")"
+! grep -q 'secret' "$work/names" || fail "a screen reader was told the key: $(cat "$work/names")"
+echo "screen reader: controls named by their captions, the key box by 密钥, the key never told"
 click 197 176  # the encrypt button (the key group at 147, the button at 160,17, 75 by 25)
 
 printf 'secret key' > "$work/key"
