@@ -13,6 +13,7 @@
 #include "form/WebLinkSettings.h"
 #include "version/QuorvelVersion.h"
 #include "win32/SkinColours.h"
+#include "win32/SkinControls.h"
 #include "win32/TApplication.h"
 #include "win32/UserLanguage.h"
 #include "win32/WideText.h"
@@ -44,11 +45,11 @@ ControlClass ClassOf(FormDesign::Kind kind) {
         case FormDesign::Kind::GroupBox:
             return {L"Button", BS_GROUPBOX | WS_CLIPSIBLINGS, 0};  // never paints over its controls
         case FormDesign::Kind::Button:
-            return {L"Button", BS_PUSHBUTTON | WS_TABSTOP, 0};
+            return {L"Button", BS_OWNERDRAW | WS_TABSTOP, 0};  // drawn by the skin
         case FormDesign::Kind::Edit:
             return {L"Edit", ES_AUTOHSCROLL, WS_EX_CLIENTEDGE};
         case FormDesign::Kind::PasswordEdit:
-            return {L"Edit", ES_AUTOHSCROLL | ES_PASSWORD | WS_TABSTOP, WS_EX_CLIENTEDGE};
+            return {L"Edit", ES_AUTOHSCROLL | ES_PASSWORD | WS_TABSTOP | WS_BORDER, 0};
         case FormDesign::Kind::Memo:
             break;
     }
@@ -56,54 +57,6 @@ ControlClass ClassOf(FormDesign::Kind kind) {
 }
 
 COLORREF Colour(std::uint32_t rgb) { return RGB((rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF); }
-
-// A group box as the skin draws it: the face behind, a soft rounded frame, the caption sitting on
-// its top line.
-void PaintGroupBox(HWND box) {
-    PAINTSTRUCT paint;
-    HDC dc = BeginPaint(box, &paint);
-    RECT all{};
-    GetClientRect(box, &all);
-    HBRUSH face = CreateSolidBrush(Colour(SkinColours::Face));
-    FillRect(dc, &all, face);
-    HGDIOBJ previousFont = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(box, WM_GETFONT, 0, 0)));
-    const std::u16string caption = WideText::OfWindow(box);
-    SIZE text{};
-    GetTextExtentPoint32W(dc, L"M", 1, &text);
-    const int lineTop = text.cy / 2;
-    HPEN pen = CreatePen(PS_SOLID, 1, Colour(SkinColours::GroupBorder));
-    HGDIOBJ previousPen = SelectObject(dc, pen);
-    HGDIOBJ previousBrush = SelectObject(dc, GetStockObject(NULL_BRUSH));
-    RoundRect(dc, all.left, all.top + lineTop, all.right, all.bottom, 8, 8);
-    if (!caption.empty()) {
-        GetTextExtentPoint32W(dc, WideText::Of(caption), int(caption.size()), &text);
-        RECT place{all.left + 8, all.top, all.left + 8 + text.cx + 6, all.top + text.cy};
-        FillRect(dc, &place, face);
-        SetBkMode(dc, TRANSPARENT);
-        SetTextColor(dc, Colour(SkinColours::GroupCaption));
-        DrawTextW(dc, WideText::Of(caption), int(caption.size()), &place,
-                  DT_CENTER | DT_SINGLELINE | DT_NOPREFIX);
-    }
-    SelectObject(dc, previousBrush);
-    SelectObject(dc, previousPen);
-    SelectObject(dc, previousFont);
-    DeleteObject(pen);
-    DeleteObject(face);
-    EndPaint(box, &paint);
-}
-
-LRESULT CALLBACK GroupBoxProcedure(HWND box, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
-                                   DWORD_PTR) {
-    switch (message) {
-        case WM_PAINT:
-            PaintGroupBox(box);
-            return 0;
-        case WM_ERASEBKGND:
-            return TRUE;
-        default:
-            return DefSubclassProc(box, message, wParam, lParam);
-    }
-}
 
 }  // namespace
 
@@ -159,7 +112,8 @@ TForm1::TForm1() {
     // The mask character ●; a password box never gives its text to the clipboard (copy and cut do
     // nothing) nor to a screen reader.
     SendMessageW(Edit1, EM_SETPASSWORDCHAR, L'\u25CF', 0);
-    for (HWND group : {GroupBox1, GroupBox2, GroupBox3}) SetWindowSubclass(group, GroupBoxProcedure, 0, 0);
+    for (HWND group : {GroupBox1, GroupBox2, GroupBox3}) SkinControls::SkinGroupBox(group);
+    for (HWND box : {Edit1, Memo1->Handle(), Memo2->Handle()}) SkinControls::SkinBorder(box);
 
     accessibility_ = std::make_unique<Accessibility>(
         std::initializer_list<Accessibility::Name>{{Edit1, FormDesign::Find("Label1").caption},
@@ -324,6 +278,9 @@ LRESULT TForm1::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
                                         : SkinColours::Text));
             return reinterpret_cast<LRESULT>(faceBrush_);
         }
+        case WM_DRAWITEM:
+            SkinControls::DrawButton(*reinterpret_cast<const DRAWITEMSTRUCT*>(lParam));
+            return TRUE;
         case WM_CTLCOLOREDIT: {
             HDC dc = reinterpret_cast<HDC>(wParam);
             SetBkColor(dc, Colour(SkinColours::Surface));

@@ -23,7 +23,7 @@ export WINEPREFIX=$build/wine-prefix
 # quorvel.exe needs only Windows' own DLLs: nothing to ship beside it.
 for dll in $(x86_64-w64-mingw32-objdump -p "$exe" | sed -n 's/.*DLL Name: //p'); do
     case "${dll,,}" in
-        kernel32.dll | user32.dll | gdi32.dll | comctl32.dll | shell32.dll | msvcrt.dll | ole32.dll | oleaut32.dll | oleacc.dll) ;;
+        kernel32.dll | user32.dll | gdi32.dll | comctl32.dll | shell32.dll | msvcrt.dll | ole32.dll | oleaut32.dll | oleacc.dll | msimg32.dll) ;;
         *) echo "win32-window-test: FAIL: quorvel.exe needs $dll, not a DLL of Windows" >&2 && exit 1 ;;
     esac
 done
