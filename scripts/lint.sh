@@ -18,7 +18,7 @@ for check in "${checks[@]}"; do
       git ls-files '*.cpp' '*.h' | xargs clang-format --dry-run --Werror ;;
     shell)
       echo "== shellcheck"
-      shellcheck scripts/*.sh bench/*.sh tests/cli/*.sh .ci/run ;;
+      shellcheck scripts/*.sh bench/*.sh tests/cli/*.sh tests/system/*.sh .ci/run ;;
     tidy)
       echo "== clang-tidy"
       [ -f "$build/compile_commands.json" ] || { echo "lint: build $build first (make)" >&2; exit 1; }
