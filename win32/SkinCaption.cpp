@@ -3,6 +3,7 @@
 #include <commctrl.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <string>
 
 #include "app/skin/SkinTextRows.h"
@@ -19,8 +20,8 @@ void Fill(HDC dc, const RECT& area, std::uint32_t rgb) {
     DeleteObject(brush);
 }
 
-// A hint in the user's language: Chinese where Windows speaks Chinese, English otherwise.
-std::wstring HintText(SkinTexts::Text text) {
+// A hint or menu item in the user's language: Chinese where Windows speaks Chinese, English otherwise.
+std::wstring SkinText(SkinTexts::Text text) {
     const SkinTexts::Row& row = SkinTexts::Rows[text];
     const char* utf8 = UserLanguage() == FormTexts::Language::Chinese ? row.chinese : row.english;
     std::wstring wide(static_cast<std::size_t>(MultiByteToWideChar(CP_UTF8, 0, utf8, -1, nullptr, 0)), L'\0');
@@ -108,7 +109,7 @@ void SkinCaption::UpdateHints() {
                                      : button == MinimizeButton ? SkinTexts::MinimizeHint
                                      : IsZoomed(window_)        ? SkinTexts::RestoreHint
                                                                 : SkinTexts::MaximizeHint;
-        std::wstring hint = HintText(text);
+        std::wstring hint = SkinText(text);
         TTTOOLINFOW tool{};
         tool.cbSize = sizeof tool;
         tool.hwnd = window_;
@@ -128,18 +129,27 @@ void SkinCaption::Press(Part button) {
     SendMessageW(window_, WM_SYSCOMMAND, command, 0);
 }
 
+// The system menu as the skin shows it, with the skin's items in the user's language (as the Qt
+// window's); the chosen command goes to the window as the system menu's would.
 void SkinCaption::ShowSystemMenu(POINT screen) {
-    HMENU menu = GetSystemMenu(window_, FALSE);
     const bool maximized = IsZoomed(window_), minimized = IsIconic(window_);
-    auto state = [](bool enabled) { return UINT(MF_BYCOMMAND | (enabled ? MF_ENABLED : MF_GRAYED)); };
-    EnableMenuItem(menu, SC_RESTORE, state(maximized || minimized));
-    EnableMenuItem(menu, SC_MOVE, state(!maximized));
-    EnableMenuItem(menu, SC_SIZE, state(false));  // the border is fixed
-    EnableMenuItem(menu, SC_MINIMIZE, state(!minimized));
-    EnableMenuItem(menu, SC_MAXIMIZE, state(!maximized));
-    EnableMenuItem(menu, SC_CLOSE, state(true));
+    HMENU menu = CreatePopupMenu();
+    const auto item = [menu](UINT command, SkinTexts::Text text, bool enabled) {
+        const std::wstring caption = SkinText(text);
+        AppendMenuW(menu, MF_STRING | (enabled ? MF_ENABLED : MF_GRAYED), command, caption.c_str());
+    };
+    item(SC_RESTORE, SkinTexts::RestoreItem, maximized || minimized);
+    item(SC_MOVE, SkinTexts::MoveItem, !maximized);
+    item(SC_SIZE, SkinTexts::SizeItem, false);  // the border is fixed
+    item(SC_MINIMIZE, SkinTexts::MinimizeItem, !minimized);
+    item(SC_MAXIMIZE, SkinTexts::MaximizeItem, !maximized);
+    AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
+    item(SC_CLOSE, SkinTexts::CloseItem, true);
+    SetMenuDefaultItem(menu, SC_CLOSE, FALSE);
+    SetForegroundWindow(window_);  // so that a click elsewhere closes the menu
     const UINT command = UINT(TrackPopupMenu(menu, TPM_RETURNCMD | TPM_LEFTBUTTON | TPM_RIGHTBUTTON, screen.x,
                                              screen.y, 0, window_, nullptr));
+    DestroyMenu(menu);
     if (command) PostMessageW(window_, WM_SYSCOMMAND, command, 0);
 }
 
@@ -238,27 +248,35 @@ bool SkinCaption::Handle(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& re
         InvalidateRect(window_, &all, FALSE);
     };
     switch (message) {
-        case WM_NCHITTEST: {
+        case WM_RBUTTONUP: {
             POINT at{short(LOWORD(lParam)), short(HIWORD(lParam))};
-            ScreenToClient(window_, &at);
-            const Part part = PartAt(at);
-            if (part != Icon && part != Caption) return false;
-            result = part == Icon ? HTSYSMENU : HTCAPTION;
+            if (PartAt(at) != Caption && PartAt(at) != Icon) return false;
+            ClientToScreen(window_, &at);
+            ShowSystemMenu(at);
             return true;
         }
-        case WM_NCLBUTTONDOWN:
-            if (wParam != HTSYSMENU) return false;
-            ShowSystemMenu(MenuPlace());
-            return true;
-        case WM_NCRBUTTONUP:
-            if (wParam != HTCAPTION && wParam != HTSYSMENU) return false;
-            ShowSystemMenu({short(LOWORD(lParam)), short(HIWORD(lParam))});
+        case WM_LBUTTONDBLCLK:
+            if (PartAt({short(LOWORD(lParam)), short(HIWORD(lParam))}) != Caption) return false;
+            dragArmed_ = false;
+            Press(MaximizeButton);  // maximize or restore
             return true;
         case WM_SYSCOMMAND:  // Alt+Space
             if ((wParam & 0xFFF0) != SC_KEYMENU || lParam != L' ') return false;
             ShowSystemMenu(MenuPlace());
             return true;
         case WM_MOUSEMOVE: {
+            // A move starts once the pointer has gone a drag's distance with the button down, so
+            // that a double click stays a double click; the system then moves the window (the
+            // window manager's own move on X11), keeping its snapping.
+            const POINT at{short(LOWORD(lParam)), short(HIWORD(lParam))};
+            if (dragArmed_ && (wParam & MK_LBUTTON) &&
+                (std::abs(at.x - pressPlace_.x) >= GetSystemMetrics(SM_CXDRAG) ||
+                 std::abs(at.y - pressPlace_.y) >= GetSystemMetrics(SM_CYDRAG))) {
+                dragArmed_ = false;
+                ReleaseCapture();
+                SendMessageW(window_, WM_SYSCOMMAND, SC_MOVE | HTCAPTION, 0);
+                return true;
+            }
             const Part part = PartAt({short(LOWORD(lParam)), short(HIWORD(lParam))});
             const Part hot =
                 part == MinimizeButton || part == MaximizeButton || part == CloseButton ? part : Nowhere;
@@ -275,7 +293,15 @@ bool SkinCaption::Handle(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& re
             refresh();
             return false;
         case WM_LBUTTONDOWN: {
-            const Part part = PartAt({short(LOWORD(lParam)), short(HIWORD(lParam))});
+            const POINT at{short(LOWORD(lParam)), short(HIWORD(lParam))};
+            const Part part = PartAt(at);
+            if (part == Icon) return true;  // the menu opens as the button comes up, and then stays
+            if (part == Caption) {
+                dragArmed_ = true;
+                pressPlace_ = at;
+                SetCapture(window_);
+                return true;
+            }
             if (part != MinimizeButton && part != MaximizeButton && part != CloseButton) return false;
             pressed_ = hot_ = part;
             SetCapture(window_);
@@ -283,6 +309,15 @@ bool SkinCaption::Handle(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& re
             return true;
         }
         case WM_LBUTTONUP: {
+            if (pressed_ == Nowhere && PartAt({short(LOWORD(lParam)), short(HIWORD(lParam))}) == Icon) {
+                ShowSystemMenu(MenuPlace());
+                return true;
+            }
+            if (dragArmed_) {
+                dragArmed_ = false;
+                ReleaseCapture();
+                return true;
+            }
             if (pressed_ == Nowhere) return false;
             const Part pressed = pressed_;
             pressed_ = Nowhere;

@@ -1,9 +1,9 @@
 // SkinCaption: the title bar and frame that the skin draws on the main window instead of the
 // platform's: a band of the skin's colour holding the window's icon, its caption and the caption
 // buttons (minimize, maximize or restore, close, each with a hint naming it), inside a thin frame.
-// Dragging the caption moves the window and a double click maximizes or restores it (the system
-// does both, as the caption answers as one); a click on the icon, a right click on the band and
-// Alt+Space open the system menu.
+// Dragging the caption moves the window (through the system's own move) and a double click
+// maximizes or restores it; a click on the icon, a right click on the band and Alt+Space open the
+// system menu.
 #pragma once
 
 #include <windows.h>
@@ -45,4 +45,6 @@ private:
     bool active_ = true;
     Part hot_ = Nowhere;      // the caption button under the mouse
     Part pressed_ = Nowhere;  // the caption button the left button went down on
+    bool dragArmed_ = false;  // the left button went down on the caption and has not moved far yet
+    POINT pressPlace_{};      // where it went down
 };

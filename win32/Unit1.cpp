@@ -63,6 +63,7 @@ COLORREF Colour(std::uint32_t rgb) { return RGB((rgb >> 16) & 0xFF, (rgb >> 8) &
 TForm1::TForm1() {
     WNDCLASSEXW windowClass{};
     windowClass.cbSize = sizeof windowClass;
+    windowClass.style = CS_DBLCLKS;  // the caption's double click
     windowClass.lpfnWndProc = WindowProcedure;
     windowClass.hInstance = Application->Instance();
     windowClass.hIcon = LoadIconW(Application->Instance(), MAKEINTRESOURCEW(1));

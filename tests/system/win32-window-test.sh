@@ -3,7 +3,9 @@
 # in a Chinese locale (Windows' ANSI code page 936): paste Chinese text, type a key, click encrypt,
 # and compare the hex with quorvel-cli's for the same text, key and code page; decrypt back with
 # Enter on the focused decrypt button; copy and cut in the key box leave the clipboard alone; Escape
-# leaves the window open; dragging the caption moves it; the exit button ends it with exit code 0.
+# leaves the window open; dragging the caption moves it, a double click maximizes and restores it,
+# the close button shows its hint; the
+# exit button ends it with exit code 0.
 # A screenshot of the window is left in the build folder for a look beside docs/screenshot.png.
 #   tests/system/win32-window-test.sh BUILD_DIR QUORVEL_CLI [SCREENSHOT]
 # Checks first that the exe needs no DLL but Windows' own. Needs Xvfb, openbox, xdotool, xclip,
@@ -149,6 +151,31 @@ if [ $((movedLeft - left)) -lt 60 ] || [ $((movedTop - top)) -lt 30 ]; then
 fi
 echo "caption drag: moved from $left,$top to $movedLeft,$movedTop"
 left=$movedLeft top=$movedTop
+
+# A double click on the caption maximizes the window, and another restores it.
+size() { xdotool getwindowgeometry --shell "$window" | sed -n 's/^\(WIDTH\|HEIGHT\)=//p' | paste -sd' '; }
+read -r width height < <(size)
+xdotool mousemove $((left + 200)) $((top + 14)) click --repeat 2 --delay 120 1
+sleep 1.5
+read -r maxWidth _ < <(size)
+[ "$maxWidth" -gt $((width * 2)) ] || fail "a double click on the caption didn't maximize the window ($maxWidth wide)"
+xdotool mousemove 400 14 click --repeat 2 --delay 120 1
+sleep 1.5
+[ "$(size)" = "$width $height" ] || fail "a second double click didn't restore the window: $(size)"
+read -r left top < <(origin)
+echo "caption double click: maximized ($maxWidth wide) and restored (${width}x$height)"
+
+# A hint names the close button: a window of the program's own beside the main window. (The system
+# menu, on a right click, a click on the icon or Alt+Space, is left to a person: under Wine and
+# openbox the window takes no clicks after a menu of its own was closed with Escape.)
+windows() { xdotool search --onlyvisible --classname quorvel.exe | wc -l; }
+shown=$(windows)
+xdotool mousemove $((left + 511 - 22)) $((top + 14))
+sleep 0.3
+xdotool mousemove $((left + 511 - 20)) $((top + 15))
+sleep 2
+[ "$(windows)" -gt "$shown" ] || fail "no hint over the close button"
+echo "hint over the close button"
 
 # The exit button ends the program with exit code 0.
 click 459 352
