@@ -1,18 +1,10 @@
 // The main program: the application object with its title, the main window Form1, then the
 // message loop until the main window is closed; the program then exits with code 0.
-#include <windows.h>
-
-#include <commctrl.h>
-#include <objbase.h>
-
 #include "form/FormTexts.h"
 #include "win32/TApplication.h"
 #include "win32/Unit1.h"
 
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
-    CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);  // the shell and the accessibility service are COM
-    const INITCOMMONCONTROLSEX controls{sizeof controls, ICC_WIN95_CLASSES};  // the caption buttons' hints
-    InitCommonControlsEx(&controls);
     TApplication application(instance);
     Application = &application;
     application.SetTitle(FormTexts::ApplicationTitle);
@@ -23,6 +15,5 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
         window.Show();
         exitCode = application.RunMessageLoop(window.Handle());
     });
-    CoUninitialize();
     return exitCode;
 }

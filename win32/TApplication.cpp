@@ -1,5 +1,8 @@
 #include "TApplication.h"
 
+#include <commctrl.h>
+#include <objbase.h>
+
 #include <exception>
 #include <new>
 
@@ -25,6 +28,14 @@ bool PressFocusedButton(const MSG& message) {
 }
 
 }  // namespace
+
+TApplication::TApplication(HINSTANCE instance) : instance_(instance) {
+    CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+    const INITCOMMONCONTROLSEX controls{sizeof controls, ICC_WIN95_CLASSES};
+    InitCommonControlsEx(&controls);
+}
+
+TApplication::~TApplication() { CoUninitialize(); }
 
 int TApplication::RunMessageLoop(HWND mainWindow) {
     MSG message;

@@ -10,7 +10,12 @@
 
 class TApplication {
 public:
-    explicit TApplication(HINSTANCE instance) : instance_(instance) {}
+    // Sets up COM (the shell and the accessibility service use it) and the common controls (the
+    // caption buttons' hints).
+    explicit TApplication(HINSTANCE instance);
+    ~TApplication();
+    TApplication(const TApplication&) = delete;
+    TApplication& operator=(const TApplication&) = delete;
 
     HINSTANCE Instance() const { return instance_; }
     void SetTitle(std::u16string_view title) { title_ = title; }
