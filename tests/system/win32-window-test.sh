@@ -2,11 +2,12 @@
 # The native Windows window (quorvel.exe) driven under Wine as a person would, in Xvfb with openbox,
 # in a Chinese locale (Windows' ANSI code page 936): paste Chinese text, type a key, click encrypt,
 # and compare the hex with quorvel-cli's for the same text, key and code page; decrypt back with
-# Enter on the focused decrypt button; copy and cut in the key box leave the clipboard alone; Escape
-# leaves the window open; dragging the caption moves it, a double click maximizes and restores it,
-# the close button shows its hint; the
-# exit button ends it with exit code 0.
-# A screenshot of the window is left in the build folder for a look beside docs/screenshot.png.
+# Enter on the focused decrypt button; Enter in the key box presses nothing, Space on a button
+# does; copy and cut in the key box leave the clipboard alone; a screen reader hears the controls
+# by their captions and never the key; Escape leaves the window open; dragging the caption moves
+# it, a double click maximizes and restores it; the close button shows its hint; the exit button
+# ends it with exit code 0. A screenshot of the window as it starts is left in the build folder
+# for a look beside docs/screenshot.png.
 #   tests/system/win32-window-test.sh BUILD_DIR QUORVEL_CLI [SCREENSHOT]
 # Checks first that the exe needs no DLL but Windows' own. Needs Xvfb, openbox, xdotool, xclip,
 # ImageMagick's import, wine, mingw-w64's objdump, localedef and the fonts-wqy-microhei font
@@ -134,6 +135,20 @@ click 197 176
 click 250 260
 [ "$(read_box)" = "$expected" ] || fail "the key changed after copy and cut in the key box"
 echo "key box: copy and cut keep the clipboard and the key"
+
+# Enter in the key box presses nothing (no button is the default); Space on the focused encrypt
+# button presses it.
+click 250 260
+key ctrl+Home ctrl+shift+End Delete
+click 90 176
+key End Return
+click 250 260
+[ -z "$(read_box)" ] || fail "Enter in the key box wrote the result box: '$(read_box)'"
+click 90 176
+key shift+Tab shift+Tab space  # key box -> decrypt button -> encrypt button, and Space
+click 250 260
+[ "$(read_box)" = "$expected" ] || fail "Space on the focused encrypt button gave '$(read_box)'"
+echo "keyboard: Enter in the key box presses nothing, Space presses the focused button"
 
 # Escape doesn't close the window.
 key Escape
