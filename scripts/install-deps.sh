@@ -37,8 +37,12 @@ for option in "$@"; do
     --with-fuzz) packages+=(clang libclang-rt-14-dev "${peer[@]}") ;;   # libFuzzer and clang's sanitizers
     --with-lint) packages+=(clang-format clang-tidy shellcheck git) ;;  # scripts/lint.sh's checks
     # Windows as the reference: the cross compiler, GoogleTest's sources for it, Wine to run the
-    # tests; python3 for codepage/generator, which makes the code-page tables from Windows' answers.
-    --with-windows) packages+=(g++-mingw-w64-x86-64 gcc-mingw-w64-x86-64 googletest wine wine64 python3) ;;
+    # tests; python3 for codepage/generator, which makes the code-page tables from Windows' answers;
+    # NSIS for the installer; the native window driven in Xvfb and openbox with xdotool, its text
+    # through the clipboard (xclip), its screenshot (ImageMagick), Chinese glyphs and a Chinese locale.
+    --with-windows) packages+=(g++-mingw-w64-x86-64 gcc-mingw-w64-x86-64 googletest wine wine64 python3 nsis
+                               xvfb xauth openbox xdotool xclip x11-utils imagemagick fonts-wqy-microhei
+                               locales) ;;
     *) echo "install-deps.sh: unknown option $option" >&2; exit 2 ;;
   esac
 done

@@ -3,7 +3,9 @@
 # - quorvel.ico and quorvel.png: the design's small icon, one 24x24 image with a 256-colour palette
 #   and a 1-bit transparency mask (the .ico for Windows, the same pixels as PNG for Qt);
 # - icons/quorvel-N.png: the same drawing at the other usual sizes, in full colour and alpha, for
-#   the window manager, task switchers and the desktop's icon theme.
+#   the window manager, task switchers and the desktop's icon theme;
+# - quorvel-sizes.ico: all of them in one icon (the design's 24x24 among them), for the Windows
+#   program, its Start-menu shortcut and the installer.
 # The outputs are committed, so building never needs these tools.
 # Needs rsvg-convert (Debian: librsvg2-bin) and ImageMagick's convert (Debian: imagemagick):
 # scripts/install-deps.sh --with-icon.
@@ -29,3 +31,8 @@ for size in 16 22 32 48 64 128 256; do
   convert "$rendered" "${reproducible[@]}" "png32:$resources/icons/quorvel-$size.png"
 done
 echo "wrote $resources/icons/quorvel-{16,22,32,48,64,128,256}.png"
+
+# 256x256 is stored as PNG inside the icon, as Windows expects.
+convert "$resources/icons/quorvel-16.png" "$resources/quorvel.png" \
+    "$resources"/icons/quorvel-{32,48,64,128,256}.png -strip "ico:$resources/quorvel-sizes.ico"
+echo "wrote $resources/quorvel-sizes.ico"

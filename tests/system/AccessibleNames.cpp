@@ -1,0 +1,64 @@
+// Prints what a screen reader learns of the running Quorvel window through MSAA, one control a
+// line: "role number<TAB>role<TAB>name<TAB>value", in UTF-8, the window itself first; for
+// tests/system/win32-window-test.sh, which compares it with the names the Qt window gives.
+#include <initguid.h>
+#include <oleacc.h>
+#include <windows.h>
+
+#include <cstdio>
+#include <string>
+
+namespace {
+
+std::string Utf8(const wchar_t* text) {
+    if (!text) return "(none)";
+    const int size = WideCharToMultiByte(CP_UTF8, 0, text, -1, nullptr, 0, nullptr, nullptr);
+    std::string utf8(std::size_t(size), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, text, -1, utf8.data(), size, nullptr, nullptr);
+    utf8.pop_back();
+    return utf8;
+}
+
+void Print(HWND control) {
+    IAccessible* object = nullptr;
+    if (FAILED(AccessibleObjectFromWindow(control, DWORD(OBJID_CLIENT), IID_IAccessible,
+                                          reinterpret_cast<void**>(&object))))
+        return;
+    VARIANT self;
+    VariantInit(&self);
+    self.vt = VT_I4;
+    self.lVal = CHILDID_SELF;
+    VARIANT role;
+    VariantInit(&role);
+    wchar_t roleText[64] = L"?";
+    if (SUCCEEDED(object->get_accRole(self, &role)) && role.vt == VT_I4)
+        GetRoleTextW(DWORD(role.lVal), roleText, 64);
+    VARIANT state;
+    VariantInit(&state);
+    const bool invisible = SUCCEEDED(object->get_accState(self, &state)) && state.vt == VT_I4 &&
+                           (state.lVal & STATE_SYSTEM_INVISIBLE);
+    BSTR name = nullptr, value = nullptr;
+    object->get_accName(self, &name);
+    object->get_accValue(self, &value);
+    std::printf("%ld\t%s\t%s\t%s%s\n", role.vt == VT_I4 ? long(role.lVal) : 0L, Utf8(roleText).c_str(),
+                Utf8(name).c_str(), Utf8(value).c_str(), invisible ? "\tinvisible" : "");
+    SysFreeString(name);
+    SysFreeString(value);
+    object->Release();
+}
+
+}  // namespace
+
+int main() {
+    CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+    HWND window = FindWindowW(L"QuorvelForm1", nullptr);
+    if (!window) {
+        std::fprintf(stderr, "no Quorvel window\n");
+        return 1;
+    }
+    Print(window);
+    for (HWND control = GetWindow(window, GW_CHILD); control; control = GetWindow(control, GW_HWNDNEXT))
+        Print(control);
+    CoUninitialize();
+    return 0;
+}

@@ -1,0 +1,201 @@
+#!/usr/bin/env bash
+# The native Windows window (quorvel.exe) driven under Wine as a person would, in Xvfb with openbox,
+# in a Chinese locale (Windows' ANSI code page 936): paste Chinese text, type a key, click encrypt,
+# and compare the hex with quorvel-cli's for the same text, key and code page; decrypt back with
+# Enter on the focused decrypt button; Enter in the key box presses nothing, Space on a button
+# does; copy and cut in the key box leave the clipboard alone; a screen reader hears the controls
+# by their captions and never the key; Escape leaves the window open; dragging the caption moves
+# it, a double click maximizes and restores it; the close button shows its hint; the exit button
+# ends it with exit code 0. A screenshot of the window as it starts is left in the build folder
+# for a look beside docs/screenshot.png.
+#   tests/system/win32-window-test.sh BUILD_DIR QUORVEL_CLI [SCREENSHOT]
+# Checks first that the exe needs no DLL but Windows' own. Needs Xvfb, openbox, xdotool, xclip,
+# ImageMagick's import, wine, mingw-w64's objdump, localedef and the fonts-wqy-microhei font
+# (scripts/install-deps.sh --with-windows).
+set -euo pipefail
+
+build=$(realpath "$1")
+cli=$(realpath "$2")
+screenshot=${3:-$build/win32-window.png}
+exe=$build/win32/quorvel.exe
+work=$(mktemp -d)
+display=${QUORVEL_TEST_DISPLAY:-:57}
+export DISPLAY=$display WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
+export WINEPREFIX=$build/wine-prefix
+
+# quorvel.exe needs only Windows' own DLLs: nothing to ship beside it.
+for dll in $(x86_64-w64-mingw32-objdump -p "$exe" | sed -n 's/.*DLL Name: //p'); do
+    case "${dll,,}" in
+        kernel32.dll | user32.dll | gdi32.dll | comctl32.dll | shell32.dll | msvcrt.dll | ole32.dll | oleaut32.dll | oleacc.dll | msimg32.dll) ;;
+        *) echo "win32-window-test: FAIL: quorvel.exe needs $dll, not a DLL of Windows" >&2 && exit 1 ;;
+    esac
+done
+
+pids=()
+cleanup() {
+    wineserver -k 2> /dev/null || true
+    for pid in "${pids[@]}"; do kill "$pid" 2> /dev/null || true; done
+    rm -rf "$work"
+}
+trap cleanup EXIT
+fail() {
+    echo "win32-window-test: FAIL: $*" >&2
+    import -window root "$build/win32-window-failure.png" 2> /dev/null || true
+    exit 1
+}
+
+# The Chinese locale, made in the build folder (no machine-wide locale needed): Wine takes its
+# ANSI code page from it.
+locales=$build/locales
+[ -f "$locales/zh_CN.UTF-8/LC_CTYPE" ] || {
+    mkdir -p "$locales"
+    localedef --no-archive --quiet -c -i zh_CN -f UTF-8 "$locales/zh_CN.UTF-8" || true
+}
+chinese=(env LOCPATH="$locales" LC_ALL=zh_CN.UTF-8)  # for Wine only: the host tools keep their own locale
+
+Xvfb "$display" -screen 0 1280x800x24 -nolisten tcp > "$work/xvfb.log" 2>&1 &
+pids+=($!)
+for _ in $(seq 50); do xdpyinfo > /dev/null 2>&1 && break; sleep 0.1; done
+openbox > "$work/openbox.log" 2>&1 &
+pids+=($!)
+[ -d "$WINEPREFIX" ] || wineboot --init > /dev/null 2>&1
+sleep 1
+
+"${chinese[@]}" wine "$exe" > "$work/wine.log" 2>&1 &
+program=$!
+window=$(xdotool search --sync --onlyvisible --name 'Quorvel' | head -1)
+sleep 2  # the first paint
+import -window "$window" "$screenshot"  # as it starts, beside docs/screenshot.png
+
+# Places in the window, from the design: a 3-pixel frame, a 25-pixel title band, then the form
+# (at a window font 13 pixels high, which Wine's Tahoma has).
+origin() { xdotool getwindowgeometry --shell "$window" | sed -n 's/^\(X\|Y\)=//p' | paste -sd' '; }
+read -r left top < <(origin)
+click() {  # click X Y: at that place of the form's client area
+    xdotool mousemove $((left + 3 + $1)) $((top + 3 + 25 + $2)) click 1
+    sleep 0.5
+}
+key() { xdotool key --delay 80 "$@"; sleep 0.3; }
+clipboard() { xclip -selection clipboard -o 2> /dev/null | tr -d '\r'; }
+set_clipboard() { printf '%s' "$1" | xclip -selection clipboard -i; sleep 0.3; }
+# The focused text box's whole text, through the clipboard.
+read_box() {
+    key ctrl+Home ctrl+shift+End ctrl+c
+    clipboard
+}
+
+# The focus starts on the encrypt button; Shift+Tab three times goes back through the update and
+# exit buttons to the content box (the design's tab order).
+text=$'中文 Quorvel 加密\n第二行 line two'
+set_clipboard "$text"
+key shift+Tab shift+Tab shift+Tab ctrl+Home ctrl+shift+End ctrl+v
+# Shift+Tab twice more: the result box, then the key box.
+key shift+Tab shift+Tab
+xdotool type --delay 60 'secret key'
+sleep 0.3
+
+# What a screen reader learns (MSAA): the controls by their captions, the key box by its caption
+# and never its text. (Wine keeps no annotations, so the text boxes' names, "内容" and "结果" on
+# Windows, can't be read here.) Role 42 is an editable text.
+"${chinese[@]}" wine "$build/tests/system/accessible_names.exe" | tr -d '\r' > "$work/names"
+for name in 加密 解密 退出 更新 "Zentovi算命网 八字 命理 解梦 周易 风水 占卜" 内容 结果; do
+    grep -q "	$name	" "$work/names" || fail "no control named $name: $(cat "$work/names")"
+done
+grep -q "^42	[^	]*	密钥	(none)" "$work/names" || fail "the key box isn't named 密钥 without its text: $(cat "$work/names")"
+! grep -q 'secret' "$work/names" || fail "a screen reader was told the key: $(cat "$work/names")"
+echo "screen reader: controls named by their captions, the key box by 密钥, the key never told"
+click 197 176  # the encrypt button (the key group at 147, the button at 160,17, 75 by 25)
+
+printf 'secret key' > "$work/key"
+printf '%s\n' "$text" > "$work/text"  # no line break after the last line: the box has none
+truncate -s -1 "$work/text"
+expected=$("$cli" encrypt --key-file "$work/key" --code-page 936 "$work/text")
+click 250 260  # into the result box
+hex=$(read_box)
+[ "$hex" = "$expected" ] || fail "encrypt gave '$hex', quorvel-cli '$expected'"
+echo "encrypt: $hex (quorvel-cli --code-page 936 agrees)"
+
+# Decrypt with Enter on the focused decrypt button: clear the content box first so that its text
+# can only come back from the decryption.
+click 250 80
+key ctrl+Home ctrl+shift+End Delete
+click 250 260
+key shift+Tab shift+Tab Return  # result box -> key box -> decrypt button, and Enter
+click 250 80
+decrypted=$(read_box)
+[ "$decrypted" = "$text" ] || fail "decrypt gave '$decrypted', not '$text'"
+echo "decrypt with Enter on the focused button: the text came back"
+
+# The key box: copy and cut leave the clipboard alone and the key where it was.
+set_clipboard 'clipboard before'
+click 90 176
+key End shift+Home ctrl+c ctrl+x
+[ "$(clipboard)" = 'clipboard before' ] || fail "the key box gave the clipboard '$(clipboard)'"
+click 197 176
+click 250 260
+[ "$(read_box)" = "$expected" ] || fail "the key changed after copy and cut in the key box"
+echo "key box: copy and cut keep the clipboard and the key"
+
+# Enter in the key box presses nothing (no button is the default); Space on the focused encrypt
+# button presses it.
+click 250 260
+key ctrl+Home ctrl+shift+End Delete
+click 90 176
+key End Return
+click 250 260
+[ -z "$(read_box)" ] || fail "Enter in the key box wrote the result box: '$(read_box)'"
+click 90 176
+key shift+Tab shift+Tab space  # key box -> decrypt button -> encrypt button, and Space
+click 250 260
+[ "$(read_box)" = "$expected" ] || fail "Space on the focused encrypt button gave '$(read_box)'"
+echo "keyboard: Enter in the key box presses nothing, Space presses the focused button"
+
+# Escape doesn't close the window.
+key Escape
+sleep 0.5
+kill -0 "$program" 2> /dev/null || fail "Escape closed the window"
+
+# Dragging the caption moves the window.
+xdotool mousemove $((left + 150)) $((top + 14)) mousedown 1
+for step in $(seq 1 10); do xdotool mousemove $((left + 150 + step * 8)) $((top + 14 + step * 5)); sleep 0.05; done
+xdotool mouseup 1
+sleep 1
+read -r movedLeft movedTop < <(origin)
+if [ $((movedLeft - left)) -lt 60 ] || [ $((movedTop - top)) -lt 30 ]; then
+    fail "dragging the caption moved the window from $left,$top to $movedLeft,$movedTop"
+fi
+echo "caption drag: moved from $left,$top to $movedLeft,$movedTop"
+left=$movedLeft top=$movedTop
+
+# A double click on the caption maximizes the window, and another restores it.
+size() { xdotool getwindowgeometry --shell "$window" | sed -n 's/^\(WIDTH\|HEIGHT\)=//p' | paste -sd' '; }
+read -r width height < <(size)
+xdotool mousemove $((left + 200)) $((top + 14)) click --repeat 2 --delay 120 1
+sleep 1.5
+read -r maxWidth _ < <(size)
+[ "$maxWidth" -gt $((width * 2)) ] || fail "a double click on the caption didn't maximize the window ($maxWidth wide)"
+xdotool mousemove 400 14 click --repeat 2 --delay 120 1
+sleep 1.5
+[ "$(size)" = "$width $height" ] || fail "a second double click didn't restore the window: $(size)"
+read -r left top < <(origin)
+echo "caption double click: maximized ($maxWidth wide) and restored (${width}x$height)"
+
+# A hint names the close button: a window of the program's own beside the main window. (The system
+# menu, on a right click, a click on the icon or Alt+Space, is left to a person: under Wine and
+# openbox the window takes no clicks after a menu of its own was closed with Escape.)
+windows() { xdotool search --onlyvisible --classname quorvel.exe | wc -l; }
+shown=$(windows)
+xdotool mousemove $((left + 511 - 22)) $((top + 14))
+sleep 0.3
+xdotool mousemove $((left + 511 - 20)) $((top + 15))
+sleep 2
+[ "$(windows)" -gt "$shown" ] || fail "no hint over the close button"
+echo "hint over the close button"
+
+# The exit button ends the program with exit code 0.
+click 459 352
+status=0
+for _ in $(seq 100); do kill -0 "$program" 2> /dev/null || break; sleep 0.1; done
+wait "$program" || status=$?
+[ "$status" -eq 0 ] || fail "the program ended with exit code $status"
+echo "exit button: exit code 0; screenshot $screenshot"
