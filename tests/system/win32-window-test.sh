@@ -26,7 +26,8 @@ export WINEPREFIX=$build/wine-prefix
 # quorvel.exe needs only Windows' own DLLs: nothing to ship beside it.
 for dll in $(x86_64-w64-mingw32-objdump -p "$exe" | sed -n 's/.*DLL Name: //p'); do
     case "${dll,,}" in
-        kernel32.dll | user32.dll | gdi32.dll | comctl32.dll | shell32.dll | msvcrt.dll | ole32.dll | oleaut32.dll | oleacc.dll | msimg32.dll) ;;
+        kernel32.dll | user32.dll | gdi32.dll | comctl32.dll | shell32.dll | msvcrt.dll | ole32.dll | oleaut32.dll \
+            | oleacc.dll | msimg32.dll | advapi32.dll) ;;  # advapi32: the stack protector's random canary
         *) echo "win32-window-test: FAIL: quorvel.exe needs $dll, not a DLL of Windows" >&2 && exit 1 ;;
     esac
 done
