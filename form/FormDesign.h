@@ -1,7 +1,7 @@
 // The main window's design as toolkit-free data: every control with its kind, parent, place, size,
 // caption and tab order, and the window's size and fonts. The native Windows window is built from
 // this table; the Qt window's design (app/Unit1.ui) is checked against it by
-// tests/window/form_design_test.cpp, so both windows show the same form.
+// tests/app/form_design_test.cpp, so both windows show the same form.
 #pragma once
 
 #include <array>
