@@ -3,6 +3,7 @@
 // 16 MiB hex line; resident memory after 1, 2 and 6 encrypt clicks on a 50 MB text; paste, encrypt
 // and decrypt of one long line and of many short lines, each step's time and peak memory.
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 #include <unistd.h>
 
 #include <QClipboard>
@@ -155,6 +156,7 @@ void PasteEncryptDecrypt(benchmark::State& state) {
         QGuiApplication::clipboard()->setText(Pieces(state.range(0), shortLines));
         const QString text = QGuiApplication::clipboard()->text();
         QCoreApplication::processEvents();
+        malloc_trim(0);  // making the text: the heap it freed is not the window's
         const double idle = StatusMegabytes("VmRSS");
         const ErrorBoxAnswer box;
         Measure(state, "paste", idle, [&] {
