@@ -122,15 +122,17 @@ double StatusMegabytes(const std::string& field) {
 
 // Runs one step of the window's work, recording its wall-clock time in seconds and the peak of its
 // resident memory above `idleMegabytes` (the kernel's high-water mark, set back to the current
-// resident size before the step).
+// resident size before the step). Returns whether an error box came up (and was answered).
 template <class Step>
-void Measure(benchmark::State& state, const std::string& name, double idleMegabytes, Step step) {
+bool Measure(benchmark::State& state, const std::string& name, double idleMegabytes, Step step) {
+    const ErrorBoxAnswer box;
     std::ofstream("/proc/self/clear_refs") << "5";
     const auto start = std::chrono::steady_clock::now();
     step();
     const std::chrono::duration<double> seconds = std::chrono::steady_clock::now() - start;
     state.counters[name + "_s"] = seconds.count();
     state.counters[name + "_MB"] = StatusMegabytes("VmHWM") - idleMegabytes;
+    return !box.Message().isEmpty();
 }
 
 // About the given size in bytes of code page 936 in 16-byte pieces of Chinese and ASCII
@@ -147,7 +149,7 @@ QString Pieces(std::int64_t ansiBytes, bool shortLines) {
 
 // What a user does with a big text: paste it into the content box, encrypt, decrypt. Memory is
 // counted above the idle window holding the text on its clipboard (in real use another program's
-// copy). The text stays inside the code page, so no box should come up; one that does is answered
+// copy). The text stays inside the code page, so no box should come up; any that does is answered
 // and the run marked as failed.
 void PasteEncryptDecrypt(benchmark::State& state) {
     const bool shortLines = state.range(1) != 0;
@@ -158,16 +160,16 @@ void PasteEncryptDecrypt(benchmark::State& state) {
         QCoreApplication::processEvents();
         malloc_trim(0);  // making the text: the heap it freed is not the window's
         const double idle = StatusMegabytes("VmRSS");
-        const ErrorBoxAnswer box;
-        Measure(state, "paste", idle, [&] {
+        int boxes = 0;
+        boxes += Measure(state, "paste", idle, [&] {
             window.Memo1->selectAll();  // in place of the prompt
             window.Memo1->paste();
             QCoreApplication::processEvents();  // the pasted text laid out and painted
         });
-        Measure(state, "encrypt", idle, [&] { window.Click("Button1"); });
-        Measure(state, "decrypt", idle, [&] { window.Click("Button2"); });
+        boxes += Measure(state, "encrypt", idle, [&] { window.Click("Button1"); });
+        boxes += Measure(state, "decrypt", idle, [&] { window.Click("Button2"); });
         state.counters["text_MB"] = double(state.range(0)) / 1e6;
-        if (!box.Message().isEmpty())
+        if (boxes > 0)
             state.SkipWithError("a box came up");
         else if (window.Memo1->Text() != text)
             state.SkipWithError("the decrypted text differs from the pasted one");
