@@ -1,17 +1,24 @@
 // The real window, offscreen: from a click on encrypt or decrypt to the result set and painted,
 // for 1 MiB and 16 MiB of text (median of five runs); start-up to the window shown; working with a
-// 16 MiB hex line; resident memory after 1, 2 and 6 encrypt clicks on a 50 MB text.
+// 16 MiB hex line; resident memory after 1, 2 and 6 encrypt clicks on a 50 MB text; paste, encrypt
+// and decrypt of one long line and of many short lines, each step's time and peak memory.
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 #include <unistd.h>
 
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTest>
+#include <chrono>
 #include <fstream>
 #include <memory>
+#include <string>
 
 #include "app/StartUp.h"
 #include "app/TMemo.h"
+#include "tests/window/ErrorBoxAnswer.h"
 
 namespace {
 
@@ -102,6 +109,73 @@ void RepeatedEncryptMemory(benchmark::State& state) {
     }
 }
 
+// One of the process's figures from /proc/self/status (Linux), in MB.
+double StatusMegabytes(const std::string& field) {
+    std::ifstream status("/proc/self/status");
+    for (std::string name; status >> name;) {
+        long kilobytes = 0;
+        if (name == field + ":" && status >> kilobytes) return double(kilobytes) * 1024 / 1e6;
+        status.ignore(1 << 10, '\n');
+    }
+    return 0;
+}
+
+// Runs one step of the window's work, recording its wall-clock time in seconds and the peak of its
+// resident memory above `idleMegabytes` (the kernel's high-water mark, set back to the current
+// resident size before the step). Returns whether an error box came up (and was answered).
+template <class Step>
+bool Measure(benchmark::State& state, const std::string& name, double idleMegabytes, Step step) {
+    const ErrorBoxAnswer box;
+    std::ofstream("/proc/self/clear_refs") << "5";
+    const auto start = std::chrono::steady_clock::now();
+    step();
+    const std::chrono::duration<double> seconds = std::chrono::steady_clock::now() - start;
+    state.counters[name + "_s"] = seconds.count();
+    state.counters[name + "_MB"] = StatusMegabytes("VmHWM") - idleMegabytes;
+    return !box.Message().isEmpty();
+}
+
+// About the given size in bytes of code page 936 in 16-byte pieces of Chinese and ASCII
+// ("加密解密 text7" and CR LF): many short lines, or with ", " in place of the line breaks, one line.
+QString Pieces(std::int64_t ansiBytes, bool shortLines) {
+    const QString head = QStringLiteral("加密解密 text");  // 8 + 5 bytes
+    const QString tail = shortLines ? QStringLiteral("\r\n") : QStringLiteral(", ");
+    QString text;
+    text.reserve(ansiBytes / 16 * (head.size() + 1 + tail.size()));
+    for (std::int64_t piece = 0; piece < ansiBytes / 16; ++piece)
+        text += head + QChar(char16_t(u'0' + piece % 10)) + tail;
+    return text;
+}
+
+// What a user does with a big text: paste it into the content box, encrypt, decrypt. Memory is
+// counted above the idle window holding the text on its clipboard (in real use another program's
+// copy). The text stays inside the code page, so no box should come up; any that does is answered
+// and the run marked as failed.
+void PasteEncryptDecrypt(benchmark::State& state) {
+    const bool shortLines = state.range(1) != 0;
+    for (auto _ : state) {
+        Window window;
+        QGuiApplication::clipboard()->setText(Pieces(state.range(0), shortLines));
+        const QString text = QGuiApplication::clipboard()->text();
+        QCoreApplication::processEvents();
+        malloc_trim(0);  // making the text: the heap it freed is not the window's
+        const double idle = StatusMegabytes("VmRSS");
+        int boxes = 0;
+        boxes += Measure(state, "paste", idle, [&] {
+            window.Memo1->selectAll();  // in place of the prompt
+            window.Memo1->paste();
+            QCoreApplication::processEvents();  // the pasted text laid out and painted
+        });
+        boxes += Measure(state, "encrypt", idle, [&] { window.Click("Button1"); });
+        boxes += Measure(state, "decrypt", idle, [&] { window.Click("Button2"); });
+        state.counters["text_MB"] = double(state.range(0)) / 1e6;
+        if (boxes > 0)
+            state.SkipWithError("a box came up");
+        else if (window.Memo1->Text() != text)
+            state.SkipWithError("the decrypted text differs from the pasted one");
+    }
+}
+
 BENCHMARK(EncryptClick)
     ->Arg(MiB)
     ->Arg(16 * MiB)
@@ -119,6 +193,12 @@ BENCHMARK(DecryptClick)
 BENCHMARK(StartUpToShown)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(HugeHexLine)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(RepeatedEncryptMemory)->Arg(50'000'000)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+// Arguments: the text's size in code page 936 bytes; 1 for lines of 16 bytes, 0 for one line.
+BENCHMARK(PasteEncryptDecrypt)
+    ->ArgsProduct({{MiB, 16 * MiB, 64 * MiB}, {0, 1}})
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond)
+    ->UseRealTime();
 
 }  // namespace
 
