@@ -18,7 +18,7 @@
 
 #include "app/StartUp.h"
 #include "app/TMemo.h"
-#include "tests/window/ErrorBoxAnswer.h"
+#include "tests/app/ErrorBoxAnswer.h"
 
 namespace {
 
