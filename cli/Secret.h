@@ -14,7 +14,7 @@ class Secret {
 public:
     explicit Secret(std::size_t capacity) { bytes_.reserve(capacity); }
     explicit Secret(std::string&& bytes) : bytes_(std::move(bytes)) {}
-    ~Secret() { Wipe(bytes_); }
+    ~Secret() { Wipe::String(bytes_); }
     Secret(Secret&& other) noexcept : bytes_(std::move(other.bytes_)) {}
     Secret(const Secret&) = delete;
     Secret& operator=(const Secret&) = delete;
@@ -25,14 +25,8 @@ public:
     std::size_t Size() const { return bytes_.size(); }
     void Append(char byte) { bytes_.push_back(byte); }  // within the capacity
     void DropBack(std::size_t count) {
-        ::Wipe::Bytes(bytes_.data() + bytes_.size() - count, count);
+        Wipe::Bytes(bytes_.data() + bytes_.size() - count, count);
         bytes_.resize(bytes_.size() - count);
-    }
-
-    // The whole buffer of any text that held a secret (cipher/Wipe.h).
-    template <typename Unit>
-    static void Wipe(std::basic_string<Unit>& text) {
-        ::Wipe::String(text);
     }
 
 private:

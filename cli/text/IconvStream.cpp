@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <type_traits>
 
+#include "cipher/Wipe.h"
 #include "cli/Errors.h"
-#include "cli/Secret.h"
 #include "codepage/Utf16.h"
 
 namespace QuorvelCli {
@@ -42,8 +42,8 @@ void IconvStream<In, Out>::Replace(std::basic_string<Out>& out, std::size_t& use
 
 template <typename In, typename Out>
 IconvStream<In, Out>::~IconvStream() {
-    Secret::Wipe(carried_);
-    if (stopped_) Secret::Wipe(stopped_->units);
+    Wipe::String(carried_);
+    if (stopped_) Wipe::String(stopped_->units);
 }
 
 template <typename In, typename Out>

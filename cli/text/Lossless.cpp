@@ -5,7 +5,7 @@
 #include <cstring>
 #include <vector>
 
-#include "cli/Secret.h"
+#include "cipher/Wipe.h"
 #include "codepage/CodePage.h"
 #include "codepage/CodePageTable.h"
 #include "codepage/RoundTrip.h"
@@ -43,7 +43,7 @@ std::string CodePointName(char32_t character) {
     return code;
 }
 
-void LosslessText::Check(std::u16string_view text, std::string_view ansi) {
+void LosslessCheck::Check(std::u16string_view text, std::string_view ansi) {
     const std::u16string back = CodePage::FromAnsi(ansi, codePage_);
     const std::size_t lost = std::min(CodePage::FirstLost(text, back), text.find(u'\0'));
     if (lost == text.npos) return Advance(text);
@@ -51,7 +51,7 @@ void LosslessText::Check(std::u16string_view text, std::string_view ansi) {
     Refuse(CharacterAt(text, lost));
 }
 
-void LosslessText::CheckAscii(std::string_view text) {
+void LosslessCheck::CheckAscii(std::string_view text) {
     const std::size_t nul = text.find('\0');
     if (nul == text.npos) return Advance(text);
     Advance(text.substr(0, nul));
@@ -59,7 +59,7 @@ void LosslessText::CheckAscii(std::string_view text) {
 }
 
 template <typename Unit>
-void LosslessText::Advance(std::basic_string_view<Unit> text) {
+void LosslessCheck::Advance(std::basic_string_view<Unit> text) {
     const std::size_t lastBreak = text.rfind(Unit{'\n'});
     if (lastBreak != text.npos) {
         line_ += static_cast<std::uint64_t>(std::count(text.begin(), text.end(), Unit{'\n'}));
@@ -73,20 +73,21 @@ void LosslessText::Advance(std::basic_string_view<Unit> text) {
     }
 }
 
-std::string LosslessText::NextPosition() const {
+std::string LosslessCheck::NextPosition() const {
     return "line " + std::to_string(line_) + ", column " + std::to_string(column_ + 1);
 }
 
-void LosslessText::Refuse(char32_t character) const {
+void LosslessCheck::Refuse(char32_t character) const {
     const std::string where = NextPosition() + ": ";
     if (character == 0)
-        throw LossyText(where +
-                        "a NUL character (U+0000); decryption would cut the text there "
-                        "(--lossy encrypts it all the same)");
-    throw LossyText(where + CodePointName(character) + " can't be written in code page " +
-                        std::to_string(codePage_) + " so that it reads back the same; use --code-page 65001" +
-                        PagesThatHold(character) + ", or --lossy for the window's bytes",
-                    character);
+        throw LossRefused(where +
+                          "a NUL character (U+0000); decryption would cut the text there "
+                          "(--lossy encrypts it all the same)");
+    throw LossRefused(where + CodePointName(character) + " can't be written in code page " +
+                          std::to_string(codePage_) +
+                          " so that it reads back the same; use --code-page 65001" +
+                          PagesThatHold(character) + ", or --lossy for the window's bytes",
+                      character);
 }
 
 void LossTally::Add(std::u16string_view text, std::string_view ansi) {
@@ -131,20 +132,20 @@ std::vector<std::string> ZeroByteWarnings(std::uint64_t zeroBytes) {
 void CheckKey(std::u16string_view key, std::string_view ansi, unsigned codePage) {
     std::u16string back = CodePage::FromAnsi(ansi, codePage);
     const std::size_t lost = CodePage::FirstLost(key, back);  // a NUL is a key byte like any other
-    Secret::Wipe(back);
+    Wipe::String(back);
     if (lost == key.npos) return;
     const std::size_t character = 1 + CodePage::CharacterCount(key.substr(0, lost));
-    throw LossyText("the key's character " + std::to_string(character) + " can't be written in code page " +
-                    std::to_string(codePage) +
-                    " so that it reads back the same, which would weaken the key; use --code-page 65001 "
-                    "or a code page that has it");
+    throw LossRefused("the key's character " + std::to_string(character) + " can't be written in code page " +
+                      std::to_string(codePage) +
+                      " so that it reads back the same, which would weaken the key; use --code-page 65001 "
+                      "or a code page that has it");
 }
 
 void CheckNoZeroByte(std::string_view bytes, std::uint64_t offset) {
     const std::size_t zero = bytes.find('\0');
     if (zero == bytes.npos) return;
-    throw LossyText("a zero byte at byte offset " + std::to_string(offset + zero) +
-                    "; decryption would cut the text there (--lossy encrypts it all the same)");
+    throw LossRefused("a zero byte at byte offset " + std::to_string(offset + zero) +
+                      "; decryption would cut the text there (--lossy encrypts it all the same)");
 }
 
 }  // namespace QuorvelCli

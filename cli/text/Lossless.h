@@ -16,9 +16,9 @@
 namespace QuorvelCli {
 
 // A text refused by the rule; the message gives the line, column and character, and the remedy.
-class LossyText : public Failure {
+class LossRefused : public Failure {
 public:
-    explicit LossyText(const std::string& message, char32_t character = 0)
+    explicit LossRefused(const std::string& message, char32_t character = 0)
         : Failure(message), character_(character) {}
     char32_t Character() const { return character_; }  // the character refused, 0 when none is named
 
@@ -27,11 +27,11 @@ private:
 };
 
 // Checks a text fed in pieces, counting lines and columns (in characters, from 1) as it goes.
-class LosslessText {
+class LosslessCheck {
 public:
-    explicit LosslessText(unsigned codePage) : codePage_(codePage) {}
+    explicit LosslessCheck(unsigned codePage) : codePage_(codePage) {}
 
-    // `text` is UTF-16 with CR LF line breaks, `ansi` what ToAnsi made of it. Throws LossyText
+    // `text` is UTF-16 with CR LF line breaks, `ansi` what ToAnsi made of it. Throws LossRefused
     // at the first character that doesn't come back or is a NUL.
     void Check(std::u16string_view text, std::string_view ansi);
     // ASCII text (which every code page holds): only a NUL is refused.
@@ -54,7 +54,7 @@ class LossTally {
 public:
     explicit LossTally(unsigned codePage) : codePage_(codePage) {}
 
-    // As LosslessText::Check and CheckAscii take them.
+    // As LosslessCheck::Check and CheckAscii take them.
     void Add(std::u16string_view text, std::string_view ansi);
     void AddAscii(std::string_view text);
     // "2 characters that code page 1252 can't write ...", "1 NUL ..."; none when nothing was lost.
@@ -70,11 +70,11 @@ private:
 // A character's name: "U+4E2D".
 std::string CodePointName(char32_t character);
 
-// The key as the code page writes it must read back the same: throws LossyText naming the
+// The key as the code page writes it must read back the same: throws LossRefused naming the
 // position of the first character that doesn't, never the character.
 void CheckKey(std::u16string_view key, std::string_view ansi, unsigned codePage);
 
-// --bytes: throws LossyText for a zero byte in `bytes`, which start at `offset` in the input.
+// --bytes: throws LossRefused for a zero byte in `bytes`, which start at `offset` in the input.
 void CheckNoZeroByte(std::string_view bytes, std::uint64_t offset);
 
 // --bytes --lossy: the warning for `zeroBytes` zero bytes encrypted; none for none.

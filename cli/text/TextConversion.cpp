@@ -11,7 +11,7 @@
 #include "IconvStream.h"
 #include "LineBreaks.h"
 #include "Lossless.h"
-#include "cli/Secret.h"
+#include "cipher/Wipe.h"
 #include "codepage/CodePage.h"
 #include "codepage/CodePageTable.h"
 #include "codepage/Utf16.h"
@@ -116,12 +116,12 @@ private:
         if (check_) {
             try {
                 check_->Check(lines_, ansi);
-            } catch (const LossyText& refused) {
+            } catch (const LossRefused& refused) {
                 const char32_t c = refused.Character();
                 if (IsShiftJis(encoding_) && (c == U'\u00A5' || c == U'\u203E'))
-                    throw LossyText(refused.what() + ShiftJisNote(encoding_), c);
+                    throw LossRefused(refused.what() + ShiftJisNote(encoding_), c);
                 if (utf8Text_ && c == U'\uFEFF' && std::string_view(refused.what()).starts_with(TextStart))
-                    throw LossyText(std::string(TextStart) + ByteOrderMarkNote, c);
+                    throw LossRefused(std::string(TextStart) + ByteOrderMarkNote, c);
                 throw;
             }
         }
@@ -135,11 +135,12 @@ private:
         lineBreaks_.Finish(lines_);
         Flush(out);
         const auto& stopped = *decoder_.Stopped();
-        throw LossyText("byte offset " + std::to_string(asciiBytes_ + stopped.offset) + " (" +
-                        check_->NextPosition() + "): the bytes " + HexBytes(stopped.units) +
-                        (stopped.cutOff ? " at the end" : "") + " can't be read as " + encoding_ +
-                        "; give the text's encoding with --encoding (such as GBK, GB18030, BIG5, SHIFT_JIS, "
-                        "UTF-16LE), or --lossy to encrypt U+FFFD in their place");
+        throw LossRefused(
+            "byte offset " + std::to_string(asciiBytes_ + stopped.offset) + " (" + check_->NextPosition() +
+            "): the bytes " + HexBytes(stopped.units) + (stopped.cutOff ? " at the end" : "") +
+            " can't be read as " + encoding_ +
+            "; give the text's encoding with --encoding (such as GBK, GB18030, BIG5, SHIFT_JIS, "
+            "UTF-16LE), or --lossy to encrypt U+FFFD in their place");
     }
 
     std::string encoding_;
@@ -149,9 +150,9 @@ private:
     std::uint64_t asciiBytes_ = 0;  // bytes that went past the decoder (ASCII in UTF-8)
     LineBreaks lineBreaks_{"\r\n"};
     unsigned codePage_;
-    std::optional<LosslessText> check_;  // none with --lossy
-    std::optional<LossTally> tally_;     // with --lossy
-    std::u16string text_, lines_;        // kept to reuse their buffers
+    std::optional<LosslessCheck> check_;  // none with --lossy
+    std::optional<LossTally> tally_;      // with --lossy
+    std::u16string text_, lines_;         // kept to reuse their buffers
 };
 
 // ANSI text -> text in its encoding with LF line breaks.
@@ -211,7 +212,7 @@ private:
             CodePointName(character) + " can't be written in " + encoding_ +
             ", the text's encoding; give one that has it with --encoding (such as UTF-8 "
             "or GB18030), or --lossy to write '?' in its place";
-        throw LossyText(message, character);
+        throw LossRefused(message, character);
     }
 
     unsigned codePage_;
@@ -269,11 +270,11 @@ std::string KeyToAnsi(std::string_view key, const std::string& terminalEncoding,
     decoder.Add(key, text);
     decoder.Finish(text);
     if (const auto& stopped = decoder.Stopped()) {
-        Secret::Wipe(text);
-        throw LossyText("the key's byte " + std::to_string(stopped->offset + 1) + " can't be read as " +
-                        terminalEncoding +
-                        " (the terminal's encoding, in which keys are read), which would weaken the key; "
-                        "give the key in that encoding");
+        Wipe::String(text);
+        throw LossRefused("the key's byte " + std::to_string(stopped->offset + 1) + " can't be read as " +
+                          terminalEncoding +
+                          " (the terminal's encoding, in which keys are read), which would weaken the key; "
+                          "give the key in that encoding");
     }
     // iconv keeps the buffers between its steps (UCS-4, say) until it closes, and the key passed
     // through them: as many zero bytes as the key has pass through after it, over the same buffers.
@@ -285,11 +286,11 @@ std::string KeyToAnsi(std::string_view key, const std::string& terminalEncoding,
     try {
         CheckKey(text, ansi, codePage);
     } catch (...) {
-        Secret::Wipe(text);
-        Secret::Wipe(ansi);
+        Wipe::String(text);
+        Wipe::String(ansi);
         throw;
     }
-    Secret::Wipe(text);
+    Wipe::String(text);
     return ansi;
 }
 

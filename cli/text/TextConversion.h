@@ -29,7 +29,7 @@ public:
 // locale isn't installed, and for the C/POSIX locale's ASCII, which UTF-8 extends.
 std::string TerminalEncoding();
 
-// Unless `lossy`, the text is held to the lossless rule (see Lossless.h): LossyText is thrown at
+// Unless `lossy`, the text is held to the lossless rule (see Lossless.h): LossRefused is thrown at
 // the first bytes that the text's encoding can't read (with their offset, line, column and hex),
 // and at the first character that the code page can't write so that it reads back the same, or a
 // NUL. With `lossy`, unreadable bytes become U+FFFD, and Warnings() counts what the rule would have
@@ -37,7 +37,7 @@ std::string TerminalEncoding();
 // the first piece is the file's and is left out; without it, the mark is refused with that advice.
 std::unique_ptr<TextFilter> TextToAnsi(const std::string& textEncoding, unsigned codePage, bool lossy = false,
                                        bool skipByteOrderMark = false);
-// Unless `lossy`, LossyText is thrown at the first character that the text's encoding can't hold;
+// Unless `lossy`, LossRefused is thrown at the first character that the text's encoding can't hold;
 // with `lossy`, it is written as '?'.
 std::unique_ptr<TextFilter> AnsiToText(unsigned codePage, const std::string& textEncoding,
                                        bool lossy = false);

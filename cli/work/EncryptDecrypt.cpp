@@ -98,7 +98,7 @@ void Encrypt(Input& input, TextFilter& toAnsi, std::string_view key, bool refuse
         });
         toAnsi.Finish(piece->in);
         if (!piece->in.empty()) submit(piece->in.size());  // the last block, zero-filled
-    } catch (const LossyText& lossy) {
+    } catch (const LossRefused& lossy) {
         throw Failure(input.Name() + ": " + lossy.what());
     }
     for (const std::string& warning : toAnsi.Warnings()) Warn(input.Name() + ": " + warning);
@@ -142,7 +142,7 @@ void Decrypt(Input& input, TextFilter& fromAnsi, std::string_view key, bool loss
         if (!cut.MoreAfterZero() && !piece->in.empty()) work.Submit();  // the last block, zero-filled
         work.Finish();
         fromAnsi.Finish(text);
-    } catch (const LossyText& unwritable) {
+    } catch (const LossRefused& unwritable) {
         throw Failure(input.Name() + ": " + unwritable.what());
     }
 

@@ -155,7 +155,7 @@ TEST_F(PieceByPiece, TheLosslessRuleNamesTheFirstLossWhereverThePiecesEnd) {
                 try {
                     InPieces(*toAnsi, CodePage::ToAnsi(text, CodePage::Utf8), 1 + Below(20));
                     FAIL() << "not refused, round " << round;
-                } catch (const LossyText& refused) {
+                } catch (const LossRefused& refused) {
                     ASSERT_TRUE(std::string(refused.what()).starts_with(expected))
                         << refused.what() << " instead of " << expected << ", round " << round;
                 }
@@ -173,7 +173,7 @@ TEST_F(PieceByPiece, UnreadableBytesAreNamedWhereverThePiecesEnd) {
         try {
             InPieces(*toAnsi, text, pieceSize);
             FAIL() << "not refused in pieces of " << pieceSize;
-        } catch (const LossyText& refused) {
+        } catch (const LossRefused& refused) {
             EXPECT_TRUE(
                 std::string(refused.what())
                     .starts_with(
@@ -194,7 +194,7 @@ TEST_F(PieceByPiece, ACharacterTheOutputEncodingCannotHoldIsNamed) {
         try {
             InPieces(*toText, utf8, pieceSize);
             FAIL() << "not refused in pieces of " << pieceSize;
-        } catch (const LossyText& refused) {
+        } catch (const LossRefused& refused) {
             EXPECT_TRUE(std::string(refused.what()).starts_with("U+4E2D can't be written in ISO-8859-1"))
                 << refused.what();
         }
@@ -215,7 +215,7 @@ TEST(TerminalText, ReadsOtherTerminalEncodings) {
 TEST(TerminalText, KeyConvertsLikeTextButKeepsItsLineBreaks) {
     EXPECT_EQ(KeyToAnsi("中文", "UTF-8", 936), "\xD6\xD0\xCE\xC4");
     EXPECT_EQ(KeyToAnsi("a\nb", "UTF-8", 1252), "a\nb");
-    EXPECT_THROW(KeyToAnsi("中文", "UTF-8", 1252), LossyText);  // "??" would weaken the key
+    EXPECT_THROW(KeyToAnsi("中文", "UTF-8", 1252), LossRefused);  // "??" would weaken the key
     EXPECT_EQ(KeyToAnsi("", "UTF-8", 936), "");
 }
 
