@@ -22,20 +22,20 @@ QString Text(std::u16string_view text) { return QStringView(text).toString(); }
 class FormDesignTest : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<TForm1> form;
+    std::unique_ptr<TForm1> form_;
 
     QWidget* Control(std::string_view name) {
-        auto* control = form->findChild<QWidget*>(Name(name));
+        auto* control = form_->findChild<QWidget*>(Name(name));
         if (!control) qFatal("no control %s", qPrintable(Name(name)));
         return control;
     }
 
 private slots:
     void init() {
-        form = StartUp(*static_cast<TApplication*>(qApp));
-        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+        form_ = StartUp(*static_cast<TApplication*>(qApp));
+        QVERIFY(QTest::qWaitForWindowExposed(form_.get()));
     }
-    void cleanup() { form.reset(); }
+    void cleanup() { form_.reset(); }
 
     void controls_data() {
         QTest::addColumn<int>("row");
@@ -48,7 +48,7 @@ private slots:
         QWidget* control = Control(design.name);
 
         QCOMPARE(control->parentWidget()->objectName(),
-                 design.parent.empty() ? form->objectName() : Name(design.parent));
+                 design.parent.empty() ? form_->objectName() : Name(design.parent));
         QCOMPARE(control->isHidden(), design.hidden);
 
         const auto* edit = qobject_cast<QLineEdit*>(control);
@@ -78,7 +78,7 @@ private slots:
 
         // The place and size, scaled as the window scales them for its font, within a pixel (each
         // edge rounds on its own); a label sized to its caption keeps only its place.
-        const double by = QFontMetrics(form->font()).height() / double(FormDesign::DesignTextHeight);
+        const double by = QFontMetrics(form_->font()).height() / double(FormDesign::DesignTextHeight);
         const QRect expected(qRound(design.left * by), qRound(design.top * by), qRound(design.width * by),
                              qRound(design.height * by));
         const QRect actual = control->geometry();
@@ -95,8 +95,8 @@ private slots:
     }
 
     void docksFollowTheWindowsWidth() {
-        form->window()->showMaximized();
-        QTRY_VERIFY(form->width() > FormDesign::ClientWidth * 1.2);
+        form_->window()->showMaximized();
+        QTRY_VERIFY(form_->width() > FormDesign::ClientWidth * 1.2);
         for (const FormDesign::Control& design : FormDesign::Controls) {
             const QRect place = Control(design.name)->geometry();
             const int parentWidth = Control(design.name)->parentWidget()->width();
@@ -111,15 +111,15 @@ private slots:
         for (std::string_view name : FormDesign::TabOrder) {
             QCOMPARE(each->objectName(), Name(name));
             do each = each->nextInFocusChain();
-            while (!(each->focusPolicy() & Qt::TabFocus) || !each->isVisibleTo(form.get()) ||
-                   !form->isAncestorOf(each));
+            while (!(each->focusPolicy() & Qt::TabFocus) || !each->isVisibleTo(form_.get()) ||
+                   !form_->isAncestorOf(each));
         }
         QCOMPARE(each->objectName(), Name(FormDesign::TabOrder.front()));  // round again
     }
 
     void fonts() {
-        QCOMPARE(form->font().families().value(0), Text(FormDesign::WindowFont));
-        QCOMPARE(form->font().pixelSize(), FormDesign::WindowFontPixels);
+        QCOMPARE(form_->font().families().value(0), Text(FormDesign::WindowFont));
+        QCOMPARE(form_->font().pixelSize(), FormDesign::WindowFontPixels);
         QWidget* link = Control("Label9");
         QCOMPARE(link->font().families().value(0), Text(FormDesign::LinkFont));
         QCOMPARE(link->font().pixelSize(), FormDesign::LinkFontPixels);
@@ -127,8 +127,8 @@ private slots:
     }
 
     void clientSize() {
-        const double by = QFontMetrics(form->font()).height() / double(FormDesign::DesignTextHeight);
-        QCOMPARE(form->size(),
+        const double by = QFontMetrics(form_->font()).height() / double(FormDesign::DesignTextHeight);
+        QCOMPARE(form_->size(),
                  QSize(qRound(FormDesign::ClientWidth * by), qRound(FormDesign::ClientHeight * by)));
     }
 };

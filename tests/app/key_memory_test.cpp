@@ -27,11 +27,8 @@ namespace {
 
 constexpr unsigned char Flip = 0xA5;
 
-// A key of lowercase letters and digits, long enough that its copies are not small blocks, which
-// the allocator hands out again at once: a freed copy stays for the search to find.
-constexpr int KeyLength = 2048;
-
-// The key, as flipped bytes.
+// The key, 48 lowercase letters and digits, as flipped bytes: the test's own copies never hold it
+// in the clear, so the search finds only the window's.
 std::string FlippedKey() {
     std::string flipped;
     for (int i = 0; i < 48; ++i)
@@ -94,9 +91,9 @@ int AnsiCopies() { return CountInMemory(FlippedNeedle(false)); }
 class KeyMemoryTest : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<TForm1> form;
+    std::unique_ptr<TForm1> form_;
 
-    QLineEdit* Edit1() { return form->findChild<QLineEdit*>("Edit1"); }
+    QLineEdit* Edit1() { return form_->findChild<QLineEdit*>("Edit1"); }
 
     void TypeKey() {
         for (const char flipped : FlippedKey()) QTest::keyClick(Edit1(), char(flipped ^ Flip));
@@ -110,10 +107,10 @@ private slots:
 #endif
     }
     void init() {
-        form = StartUp(*static_cast<TApplication*>(qApp));
-        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+        form_ = StartUp(*static_cast<TApplication*>(qApp));
+        QVERIFY(QTest::qWaitForWindowExposed(form_.get()));
     }
-    void cleanup() { form.reset(); }
+    void cleanup() { form_.reset(); }
 
     void keyIsFoundWhileInTheBox() {  // the search itself works
         TypeKey();
@@ -148,7 +145,7 @@ private slots:
         QFETCH(QString, button);
         TypeKey();
         const ErrorBoxAnswer answer;  // decrypting the untouched prompt says it is no hex
-        QTest::mouseClick(form->findChild<QPushButton*>(button), Qt::LeftButton);
+        QTest::mouseClick(form_->findChild<QPushButton*>(button), Qt::LeftButton);
         QCoreApplication::processEvents();
         QCOMPARE(Utf16Copies(), 1);
         QCOMPARE(AnsiCopies(), 0);

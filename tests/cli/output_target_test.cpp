@@ -128,7 +128,7 @@ TEST_F(EndToEnd, RefusesToWriteOverTheKeyFile) {
 TEST_F(EndToEnd, RefusesAKeyFileThatIsTheInputsStream) {
     for (const std::string name : {"/dev/stdin", "/dev/fd/0", "/proc/self/fd/0"}) {
         for (const std::string command : {"encrypt", "decrypt"}) {
-            SCOPED_TRACE(command + " --key-file " + name);
+            SCOPED_TRACE(testing::Message() << command << " --key-file " << name);
             const Result result = Run({command, "--key-file", name}, HelloHex, Feed::Pipe);
             EXPECT_EQ(result.exitStatus, 1);
             EXPECT_EQ(result.out, "");
