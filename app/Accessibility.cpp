@@ -5,6 +5,7 @@
 #include <QLineEdit>
 #include <QStyle>
 
+#include "TKeyEdit.h"
 #include "TLabel.h"
 #include "Unit1.h"
 #include "app/skin/SkinFrame.h"
@@ -120,6 +121,85 @@ private:
     TLabel* LabelWidget() const { return static_cast<TLabel*>(widget()); }
 };
 
+// The key box: its length, cursor and selection, never its text (as Qt tells of a password box).
+// Its edits change the key at the places they name; Qt's own interface for a line edit would set
+// the whole text anew, which the box could only take as an edit at its cursor.
+class KeyBox : public QAccessibleWidget,
+               public QAccessibleTextInterface,
+               public QAccessibleEditableTextInterface {
+public:
+    explicit KeyBox(TKeyEdit* box) : QAccessibleWidget(box, QAccessible::EditableText) {}
+
+    void* interface_cast(QAccessible::InterfaceType type) override {
+        if (type == QAccessible::TextInterface) return static_cast<QAccessibleTextInterface*>(this);
+        if (type == QAccessible::EditableTextInterface)
+            return static_cast<QAccessibleEditableTextInterface*>(this);
+        return QAccessibleWidget::interface_cast(type);
+    }
+    QAccessible::State state() const override {
+        QAccessible::State state = QAccessibleWidget::state();
+        state.editable = true;
+        state.readOnly = Box()->isReadOnly();
+        state.passwordEdit = true;
+        state.selectableText = true;
+        return state;
+    }
+    QString text(QAccessible::Text t) const override {
+        return t == QAccessible::Value ? Masked(Box(), Box()->text()) : QAccessibleWidget::text(t);
+    }
+    void setText(QAccessible::Text t, const QString& text) override {
+        if (t == QAccessible::Value) Edit(0, characterCount(), text);
+    }
+
+    // The text: its length and places only.
+    QString text(int /*startOffset*/, int /*endOffset*/) const override { return {}; }
+    int characterCount() const override { return int(Box()->text().size()); }
+    QRect characterRect(int /*offset*/) const override { return {}; }
+    int offsetAtPoint(const QPoint& point) const override {
+        return Box()->cursorPositionAt(Box()->mapFromGlobal(point));
+    }
+    QString attributes(int offset, int* startOffset, int* endOffset) const override {
+        *startOffset = *endOffset = offset;
+        return {};
+    }
+    int cursorPosition() const override { return Box()->cursorPosition(); }
+    void setCursorPosition(int position) override { Box()->setCursorPosition(position); }
+    void scrollToSubstring(int startIndex, int endIndex) override {
+        Box()->setCursorPosition(endIndex);
+        Box()->setCursorPosition(startIndex);
+    }
+    int selectionCount() const override { return Box()->hasSelectedText() ? 1 : 0; }
+    void selection(int selectionIndex, int* startOffset, int* endOffset) const override {
+        *startOffset = *endOffset = 0;
+        if (selectionIndex != 0 || !Box()->hasSelectedText()) return;
+        *startOffset = Box()->selectionStart();
+        *endOffset = *startOffset + Box()->selectionLength();
+    }
+    void addSelection(int startOffset, int endOffset) override { setSelection(0, startOffset, endOffset); }
+    void removeSelection(int selectionIndex) override {
+        if (selectionIndex == 0) Box()->deselect();
+    }
+    void setSelection(int selectionIndex, int startOffset, int endOffset) override {
+        if (selectionIndex == 0) Box()->setSelection(startOffset, endOffset - startOffset);
+    }
+
+    // The edits. A range that starts outside the key or ends before it starts changes nothing; one
+    // that ends past the key ends at its end.
+    void deleteText(int startOffset, int endOffset) override { Edit(startOffset, endOffset, {}); }
+    void insertText(int offset, const QString& text) override { Edit(offset, offset, text); }
+    void replaceText(int startOffset, int endOffset, const QString& text) override {
+        Edit(startOffset, endOffset, text);
+    }
+
+private:
+    TKeyEdit* Box() const { return static_cast<TKeyEdit*>(widget()); }
+    void Edit(int start, int end, const QString& text) {
+        const int length = characterCount();
+        if (Box()->isReadOnly() || start < 0 || start > length || end < start) return;
+        Box()->ReplaceKey(start, std::min(end, length) - start, text);
+    }
+};
+
 // A window (or a window's client) whose controls hidden for good are not among its children.
 class ShownControls : public QAccessibleWidget {
 public:
@@ -151,6 +231,8 @@ QAccessibleInterface* ProgramInterfaces(const QString& className, QObject* objec
     if (className == QLatin1StringView(TLabel::staticMetaObject.className())) {
         return new Label(static_cast<TLabel*>(object));
     }
+    if (className == QLatin1StringView(TKeyEdit::staticMetaObject.className()))
+        return new KeyBox(static_cast<TKeyEdit*>(object));
     if (className == QLatin1StringView(TForm1::staticMetaObject.className()))
         return new ShownControls(static_cast<QWidget*>(object), QAccessible::Client);
     if (className == QLatin1StringView(SkinFrame::staticMetaObject.className()))

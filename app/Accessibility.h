@@ -2,6 +2,8 @@
 // windows, beyond what Qt tells by itself:
 //   - a password box never gives its text away: its text-change events carry the mask character
 //     the box draws, one per character, never what was typed (Qt's own events carry the text);
+//   - the key box (TKeyEdit) tells its length, never its text, and an edit made through its
+//     interface (deleting, inserting, replacing a range) changes the key where it says;
 //   - a label with a click handler (TLabel) is a link, whose one action is that click; it stays out
 //     of the keyboard's focus order;
 //   - the skin's frame is a window, named by its title;

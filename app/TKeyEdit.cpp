@@ -54,18 +54,35 @@ void TKeyEdit::TakeEdit(const QString& shown) {
     const QStringView inserted = first < last ? QStringView(first, last) : QStringView();
     const qsizetype at = first < last ? first - shown.begin() : cursorPosition();
     const qsizetype replaced = qsizetype(key_.Size()) - (shown.size() - inserted.size());
-    if (replaced < 0 || at + replaced > qsizetype(key_.Size()) || inserted.contains(Hidden)) {
-        WipeShared(shown);
-        ShowKeyLength(std::min(at, qsizetype(key_.Size())));
-        QMessageBox::warning(
-            window(), QString::fromUtf16(FormTexts::ApplicationTitle),
-            TApplication::InMessageLanguage(FormTexts::KeyNulRefused, FormTexts::KeyNulRefusedChinese));
-        return;
-    }
-    const QStringView kept = FirstLine(inserted);
-    key_.Replace(at, replaced, {reinterpret_cast<const char16_t*>(kept.utf16()), std::size_t(kept.size())});
+    const qsizetype keptSize = FirstLine(inserted).size();  // before `shown` is wiped
+    const bool taken =
+        replaced >= 0 && at + replaced <= qsizetype(key_.Size()) && PutInKey(at, replaced, inserted);
     WipeShared(shown);
-    ShowKeyLength(at + kept.size());
+    ShowKeyLength(taken ? at + keptSize : std::min(at, qsizetype(key_.Size())));
+    if (!taken) RefuseNul();
+}
+
+void TKeyEdit::ReplaceKey(qsizetype at, qsizetype count, QStringView with) {
+    TApplication::Run([&] {
+        const bool taken = PutInKey(at, count, with);
+        ShowKeyLength(taken ? at + FirstLine(with).size() : at);
+        if (!taken) RefuseNul();
+    });
+}
+
+// Puts the first line of `with` in place of `count` characters of the key from `at`; a text with a
+// NUL is refused (false), the key kept.
+bool TKeyEdit::PutInKey(qsizetype at, qsizetype count, QStringView with) {
+    if (with.contains(Hidden)) return false;
+    const QStringView kept = FirstLine(with);
+    key_.Replace(at, count, {reinterpret_cast<const char16_t*>(kept.utf16()), std::size_t(kept.size())});
+    return true;
+}
+
+void TKeyEdit::RefuseNul() {
+    QMessageBox::warning(
+        window(), QString::fromUtf16(FormTexts::ApplicationTitle),
+        TApplication::InMessageLanguage(FormTexts::KeyNulRefused, FormTexts::KeyNulRefusedChinese));
 }
 
 // The line edit holds a NUL for each character of the key, the cursor where the edit left it.

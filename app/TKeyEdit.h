@@ -6,7 +6,8 @@
 // once: the new characters move into the key and its buffer is wiped. So no copy of the key is
 // left in the line edit's buffers, and clearing or changing the key wipes what it was.
 // A pasted text of several lines gives its first line, as a one-line box on Windows does; a NUL
-// in it is refused (the box keeps its key, the user is told).
+// in it is refused (the box keeps its key, the user is told). An edit that names its place (one
+// made through the accessibility interface) goes through ReplaceKey, under the same rules.
 #pragma once
 
 #include <QLineEdit>
@@ -22,8 +23,14 @@ public:
     // The key as typed, valid until the box's next change.
     std::u16string_view Key() const { return key_.View(); }
 
+    // Puts `with` in place of `count` characters of the key from `at`, a range inside the key,
+    // as pasting it there would; the cursor goes after it.
+    void ReplaceKey(qsizetype at, qsizetype count, QStringView with);
+
 private:
     void TakeEdit(const QString& shown);
+    bool PutInKey(qsizetype at, qsizetype count, QStringView with);
+    void RefuseNul();
     void ShowKeyLength(qsizetype cursor);
 
     SecretText key_;

@@ -18,6 +18,7 @@
 
 #include "UrlRecorder.h"
 #include "app/StartUp.h"
+#include "app/TKeyEdit.h"
 #include "app/skin/SkinCaptionButton.h"
 #include "app/skin/SkinFrame.h"
 #include "app/skin/SkinTitleBar.h"
@@ -226,6 +227,48 @@ private slots:
               text->textAtOffset(2, QAccessible::LineBoundary, &start, &end)}) {
             for (const QChar c : Key) QVERIFY2(!told.contains(c), qPrintable(told));
         }
+    }
+
+    // An edit a screen reader or another assistive tool makes through the key box's interface
+    // changes the key at the places it names, as the same edit by keys would.
+    void keyBoxEditsApplyWhereTheyAreNamed_data() {
+        QTest::addColumn<QString>("edit");
+        QTest::addColumn<int>("start");
+        QTest::addColumn<int>("end");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<int>("cursor");
+        // clang-format off
+        QTest::newRow("delete the start")     << "delete"  << 0 << 3  << ""    << "secret"      << 0;
+        QTest::newRow("delete the middle")    << "delete"  << 2 << 5  << ""    << "TOcret"      << 2;
+        QTest::newRow("delete past the end")  << "delete"  << 6 << 99 << ""    << "TOPsec"      << 6;
+        QTest::newRow("insert in the middle") << "insert"  << 3 << 3  << "XY"  << "TOPXYsecret" << 5;
+        QTest::newRow("replace the middle")   << "replace" << 1 << 3  << "xyz" << "Txyzsecret"  << 4;
+        QTest::newRow("backwards range")      << "delete"  << 5 << 2  << ""    << "TOPsecret"   << 9;
+        QTest::newRow("set the contents")     << "value"   << 0 << 0  << "new" << "new"         << 3;
+        QTest::newRow("clear the contents")   << "value"   << 0 << 0  << ""    << ""            << 0;
+        // clang-format on
+    }
+    void keyBoxEditsApplyWhereTheyAreNamed() {
+        QFETCH(QString, edit);
+        QFETCH(int, start);
+        QFETCH(int, end);
+        QFETCH(QString, text);
+        QFETCH(QString, key);
+        QFETCH(int, cursor);
+        auto* keyBox = static_cast<TKeyEdit*>(Control("Edit1"));
+        keyBox->setText(Key);
+        QAccessibleInterface* iface = Of(keyBox);
+        QAccessibleEditableTextInterface* editable = iface->editableTextInterface();
+        QVERIFY(editable);
+        if (edit == "delete") editable->deleteText(start, end);
+        if (edit == "insert") editable->insertText(start, text);
+        if (edit == "replace") editable->replaceText(start, end, text);
+        if (edit == "value") iface->setText(QAccessible::Value, text);
+        QCOMPARE(QString::fromStdU16String(std::u16string(keyBox->Key())), key);
+        QCOMPARE(keyBox->text(), QString(key.size(), QChar(0)));  // the line edit holds no character of it
+        QCOMPARE(keyBox->cursorPosition(), cursor);
+        QCOMPARE(iface->textInterface()->characterCount(), key.size());
     }
 };
 
