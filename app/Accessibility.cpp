@@ -4,6 +4,7 @@
 #include <QAccessibleWidget>
 #include <QLineEdit>
 #include <QStyle>
+#include <algorithm>
 
 #include "TKeyEdit.h"
 #include "TLabel.h"

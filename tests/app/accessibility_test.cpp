@@ -239,14 +239,15 @@ private slots:
         QTest::addColumn<QString>("key");
         QTest::addColumn<int>("cursor");
         // clang-format off
-        QTest::newRow("delete the start")     << "delete"  << 0 << 3  << ""    << "secret"      << 0;
-        QTest::newRow("delete the middle")    << "delete"  << 2 << 5  << ""    << "TOcret"      << 2;
-        QTest::newRow("delete past the end")  << "delete"  << 6 << 99 << ""    << "TOPsec"      << 6;
-        QTest::newRow("insert in the middle") << "insert"  << 3 << 3  << "XY"  << "TOPXYsecret" << 5;
-        QTest::newRow("replace the middle")   << "replace" << 1 << 3  << "xyz" << "Txyzsecret"  << 4;
-        QTest::newRow("backwards range")      << "delete"  << 5 << 2  << ""    << "TOPsecret"   << 9;
-        QTest::newRow("set the contents")     << "value"   << 0 << 0  << "new" << "new"         << 3;
-        QTest::newRow("clear the contents")   << "value"   << 0 << 0  << ""    << ""            << 0;
+        QTest::newRow("delete the start")     << "delete"  << 0 << 3  << ""       << "secret"      << 0;
+        QTest::newRow("delete the middle")    << "delete"  << 2 << 5  << ""       << "TOcret"      << 2;
+        QTest::newRow("delete past the end")  << "delete"  << 6 << 99 << ""       << "TOPsec"      << 6;
+        QTest::newRow("insert in the middle") << "insert"  << 3 << 3  << "XY"     << "TOPXYsecret" << 5;
+        QTest::newRow("insert several lines") << "insert"  << 3 << 3  << "ab\ncd" << "TOPabsecret" << 5;
+        QTest::newRow("replace the middle")   << "replace" << 1 << 3  << "xyz"    << "Txyzsecret"  << 4;
+        QTest::newRow("backwards range")      << "delete"  << 5 << 2  << ""       << "TOPsecret"   << 9;
+        QTest::newRow("set the contents")     << "value"   << 0 << 0  << "new"    << "new"         << 3;
+        QTest::newRow("clear the contents")   << "value"   << 0 << 0  << ""       << ""            << 0;
         // clang-format on
     }
     void keyBoxEditsApplyWhereTheyAreNamed() {
