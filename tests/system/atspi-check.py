@@ -9,7 +9,8 @@ Usage: atspi-check.py PID tree QUORVEL_CLI
                                         AT-SPI) while listening to the bus: no typed character may be
                                         announced, nor told by the key box
        atspi-check.py PID round-trip QUORVEL_CLI
-                                        content, key, encrypt (the hex checked against quorvel-cli
+                                        content, key (set with two characters too many in its
+                                        middle, deleted there), encrypt (the hex checked against quorvel-cli
                                         under code page 936, the window's under zh_CN), decrypt,
                                         then the exit button
 Prints one line per check ("ok: ..." or "FAIL: ..."); exits 1 if any check failed.
@@ -143,7 +144,9 @@ def round_trip(app, cli):
                                   check=True).stdout.decode().strip()
     content, result = find(app, "text", "内容"), find(app, "text", "结果")
     content.queryEditableText().setTextContents(TEXT)
-    key_box.queryEditableText().setTextContents(KEY)
+    # The key set with two characters too many in its middle, which are then deleted where they are.
+    key_box.queryEditableText().setTextContents(KEY[:3] + "xy" + KEY[3:])
+    key_box.queryEditableText().deleteText(3, 5)
     press(find(app, "push button", "加密"))
     time.sleep(0.5)
     hex_text = text_of(result).strip()
