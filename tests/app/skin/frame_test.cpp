@@ -422,7 +422,7 @@ private slots:
     }
 };
 
-int runFrameTests(int argc, char** argv) {
+int RunFrameTests(int argc, char** argv) {
     FrameTest test;
     return QTest::qExec(&test, argc, argv);
 }

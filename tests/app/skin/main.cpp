@@ -7,7 +7,7 @@
 int main(int argc, char** argv) {
     QApplication::setStyle(QStringLiteral("Fusion"));
     QApplication app(argc, argv);
-    int failures = runSkinDataTests(argc, argv);
-    failures += runFrameTests(argc, argv);
+    int failures = RunSkinDataTests(argc, argv);
+    failures += RunFrameTests(argc, argv);
     return failures;
 }

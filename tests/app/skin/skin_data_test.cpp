@@ -326,7 +326,7 @@ private slots:
     }
 };
 
-int runSkinDataTests(int argc, char** argv) {
+int RunSkinDataTests(int argc, char** argv) {
     SkinDataTest test;
     return QTest::qExec(&test, argc, argv);
 }
