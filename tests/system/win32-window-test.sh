@@ -4,7 +4,8 @@
 # and compare the hex with quorvel-cli's for the same text, key and code page; decrypt back with
 # Enter on the focused decrypt button; Enter in the key box presses nothing, Space on a button
 # does; copy and cut in the key box leave the clipboard alone; a screen reader hears the controls
-# by their captions and never the key; Escape leaves the window open; dragging the caption moves
+# by their captions and never the key; Escape leaves the window open, and closes the system menu
+# opened on the icon without leaving the window deaf to clicks; dragging the caption moves
 # it, a double click maximizes and restores it; the close button shows its hint; the exit button
 # ends it with exit code 0. A screenshot of the window as it starts is left in the build folder
 # for a look beside docs/screenshot.png.
@@ -156,6 +157,26 @@ key Escape
 sleep 0.5
 kill -0 "$program" 2> /dev/null || fail "Escape closed the window"
 
+# The system menu opens on a click on the icon and closes with Escape, after which the window
+# takes clicks again (the encrypt button writes the emptied result box). (Under Wine 8 and
+# openbox, a menu opened after the window was maximized and restored leaves a screen-wide input
+# window of Wine's that takes every later click, while the program itself holds no capture, menu
+# or disabled window: this check comes before any maximizing.)
+windows() { xdotool search --onlyvisible --classname quorvel.exe | wc -l; }
+click 250 260
+key ctrl+Home ctrl+shift+End Delete
+shown=$(windows)
+xdotool mousemove $((left + 16)) $((top + 15)) click 1
+sleep 1
+[ "$(windows)" -gt "$shown" ] || fail "a click on the icon showed no system menu"
+key Escape
+sleep 0.5
+[ "$(windows)" -le "$shown" ] || fail "Escape left the system menu open"
+click 197 176
+click 250 260
+[ "$(read_box)" = "$expected" ] || fail "after the system menu closed with Escape, a click on encrypt did nothing"
+echo "system menu: opened on the icon, closed with Escape, the window still takes clicks"
+
 # Dragging the caption moves the window.
 xdotool mousemove $((left + 150)) $((top + 14)) mousedown 1
 for step in $(seq 1 10); do xdotool mousemove $((left + 150 + step * 8)) $((top + 14 + step * 5)); sleep 0.05; done
@@ -181,10 +202,7 @@ sleep 1.5
 read -r left top < <(origin)
 echo "caption double click: maximized ($maxWidth wide) and restored (${width}x$height)"
 
-# A hint names the close button: a window of the program's own beside the main window. (The system
-# menu, on a right click, a click on the icon or Alt+Space, is left to a person: under Wine and
-# openbox the window takes no clicks after a menu of its own was closed with Escape.)
-windows() { xdotool search --onlyvisible --classname quorvel.exe | wc -l; }
+# A hint names the close button: a window of the program's own beside the main window.
 shown=$(windows)
 xdotool mousemove $((left + 511 - 22)) $((top + 14))
 sleep 0.3
