@@ -12,7 +12,6 @@
 #include <algorithm>
 #include <iterator>
 #include <memory>
-#include <vector>
 #ifdef __linux__
 #include <sys/mman.h>
 #endif
@@ -33,11 +32,10 @@ QTextBlockFormat LineFormat(bool continues) {
     return format;
 }
 
-// Characters other than CR and LF that QTextCursor::insertText turns into block breaks: a box can't
-// hold them.
-constexpr char16_t LineSeparators[] = {QChar::ParagraphSeparator, u'\uFDD0', u'\uFDD1'};
+// Characters other than CR and LF that a box takes as line breaks: QTextCursor::insertText turns
+// the last three into block breaks, and a U+2028 inside a block is how the box separates packed lines.
+constexpr char16_t LineSeparators[] = {QChar::LineSeparator, QChar::ParagraphSeparator, u'\uFDD0', u'\uFDD1'};
 
-// The characters that QTextCursor::insertText turns into block breaks (CR LF counts once).
 bool IsLineBreak(QChar c) {
     return c == u'\n' || c == u'\r' ||
            std::find(std::begin(LineSeparators), std::end(LineSeparators), c) != std::end(LineSeparators);
@@ -94,59 +92,61 @@ bool RoomFor(qsizetype characters, qsizetype cost) {
     return true;
 }
 
-// Where the text is cut so that no line is longer than FoldLength: the places at which a piece
-// that continues a line begins.
+// Inserts text at the cursor, its lines packed: one text block holds as many whole lines as fit in
+// FoldLength characters, a U+2028 between them, because Qt's cost is per block (about 500 bytes
+// each once laid out), not per character. A line longer than FoldLength starts a block of its own
+// and is cut into pieces of FoldLength (a surrogate pair kept whole), each piece after the first
+// in a block that continues the line. The first line joins the cursor's line, whatever its length.
+// The text goes in a block at a time, never as a whole copy.
 template <class View>  // QStringView or QLatin1StringView
-std::vector<qsizetype> FoldPoints(View text) {
-    std::vector<qsizetype> folds;
-    qsizetype lineLength = 0;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar c = text[i];
-        if (IsLineBreak(c)) {
-            if (c == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n') ++i;  // CR LF: one break
-            lineLength = 0;
-            continue;
+void InsertPacked(QTextCursor& cursor, View text) {
+    QString built;  // the text for the block at the cursor, not inserted yet
+    qsizetype held = cursor.positionInBlock();
+    int lines = 1;  // lines in that block, for the scroll bar until Qt lays the block out
+    const auto endBlock = [&] {
+        cursor.insertText(built);
+        built.clear();
+        if (cursor.block().lineCount() < lines) cursor.block().setLineCount(lines);
+    };
+    const auto startBlock = [&](bool continues) {
+        endBlock();
+        cursor.insertBlock(LineFormat(continues), cursor.charFormat());
+        held = 0;
+        lines = 1;
+    };
+    const auto addLine = [&](View line) {
+        qsizetype from = 0;
+        for (;;) {
+            qsizetype cut = from + TMemo::FoldLength;
+            if (cut < line.size() && QChar(line[cut]).isLowSurrogate()) ++cut;
+            if (cut >= line.size()) break;
+            built += line.mid(from, cut - from);
+            startBlock(true);
+            from = cut;
         }
-        if (lineLength >= TMemo::FoldLength && !c.isLowSurrogate()) {
-            folds.push_back(i);
-            lineLength = 0;
+        built += line.mid(from);
+        held += line.size() - from;
+    };
+    built.reserve(TMemo::FoldLength + 1);
+    for (qsizetype start = 0;;) {
+        qsizetype end = start;
+        while (end < text.size() && !IsLineBreak(QChar(text[end]))) ++end;
+        const View line = text.mid(start, end - start);
+        if (start > 0) {  // a line after a break (the first starts at 0): in this block if it fits
+            if (held + 1 + line.size() <= TMemo::FoldLength) {
+                built += QChar(QChar::LineSeparator);
+                ++held;
+                ++lines;
+            } else {
+                startBlock(false);
+            }
         }
-        ++lineLength;
+        addLine(line);
+        if (end == text.size()) break;
+        const bool crLf = QChar(text[end]) == u'\r' && end + 1 < text.size() && QChar(text[end + 1]) == u'\n';
+        start = end + (crLf ? 2 : 1);
     }
-    return folds;
-}
-
-// Inserts lines at the cursor, straight from the caller's text (the document copies it once). The
-// blocks that their line breaks start take the format of the block they split off from, so when
-// that one continues a line, they are marked as lines of their own again.
-void InsertLines(QTextCursor& cursor, QStringView lines) {
-    const bool continues = Continues(cursor.block());
-    const int first = cursor.blockNumber();
-    cursor.insertText(QString::fromRawData(lines.data(), lines.size()));
-    if (!continues) return;
-    QTextCursor marker(cursor);
-    for (QTextBlock block = cursor.document()->findBlockByNumber(first + 1);
-         block.isValid() && block.blockNumber() <= cursor.blockNumber(); block = block.next()) {
-        marker.setPosition(block.position());
-        marker.setBlockFormat(LineFormat(false));
-    }
-}
-
-void InsertLines(QTextCursor& cursor, QLatin1StringView lines) {
-    InsertLines(cursor, QStringView(QString::fromLatin1(lines)));
-}
-
-// Inserts at the cursor, each line longer than FoldLength in pieces, each piece after the first
-// in a block that continues the line.
-template <class View>
-void InsertFolded(QTextCursor& cursor, View text) {
-    qsizetype from = 0;
-    for (const qsizetype fold : FoldPoints(text)) {
-        InsertLines(cursor, text.mid(from, fold - from));
-        cursor.insertBlock(LineFormat(true), cursor.charFormat());
-        from = fold;
-    }
-    InsertLines(cursor, text.mid(from));
+    endBlock();
 }
 
 }  // namespace
@@ -217,18 +217,35 @@ QString TMemo::Text() const {
     return TextBetween(0, document()->characterCount() - 1, QStringLiteral("\r\n"));
 }
 
-// Block by block into one buffer sized once: a big text costs one fresh buffer, no more.
+// Block by block into one buffer sized once (the separators of packed lines counted first, a block
+// at a time): a big text costs one fresh buffer, no more.
 QString TMemo::TextBetween(int from, int to, const QString& lineBreak) const {
-    const QTextBlock first = document()->findBlock(from);
-    const int breaks = document()->findBlock(to).blockNumber() - first.blockNumber();
+    // Hands take each block's part of the range, and whether a line ends before it.
+    const auto eachPart = [&](auto&& take) {
+        for (QTextBlock block = document()->findBlock(from); block.isValid() && block.position() <= to;
+             block = block.next()) {
+            const int start = std::max(from, block.position());
+            const int end = std::min(to, block.position() + block.length() - 1);
+            take(QStringView(block.text()).mid(start - block.position(), end - start),
+                 start > from && !Continues(block));
+        }
+    };
+    qsizetype breaks = 0;
+    eachPart([&](QStringView part, bool lineEnds) {
+        breaks += part.count(QChar(QChar::LineSeparator)) + lineEnds;
+    });
     QString text;
-    text.reserve(to - from + breaks * lineBreak.size());
-    for (QTextBlock block = first; block.isValid() && block.position() <= to; block = block.next()) {
-        const int start = std::max(from, block.position());
-        const int end = std::min(to, block.position() + block.length() - 1);
-        if (start > from && !Continues(block)) text += lineBreak;
-        text += QStringView(block.text()).mid(start - block.position(), end - start);
-    }
+    text.reserve(to - from + breaks * (lineBreak.size() - 1));
+    eachPart([&](QStringView part, bool lineEnds) {
+        if (lineEnds) text += lineBreak;
+        for (qsizetype at = 0;;) {
+            const qsizetype separator = part.indexOf(QChar(QChar::LineSeparator), at);
+            text += part.mid(at, separator < 0 ? -1 : separator - at);
+            if (separator < 0) break;
+            text += lineBreak;
+            at = separator + 1;
+        }
+    });
     return text;
 }
 
@@ -248,7 +265,7 @@ void TMemo::SetTextFrom(View text) {
     QTextCursor cursor(shown);
     cursor.beginEditBlock();
     try {
-        InsertFolded(cursor, text);
+        InsertPacked(cursor, text);
     } catch (...) {  // out of memory: nothing half set, the box stays empty
         cursor.endEditBlock();
         shown->clear();
@@ -330,7 +347,7 @@ void TMemo::insertFromMimeData(const QMimeData* source) {
         QTextCursor cursor = textCursor();
         cursor.beginEditBlock();
         cursor.removeSelectedText();
-        InsertFolded(cursor, QStringView(text));
+        InsertPacked(cursor, QStringView(text));
         cursor.endEditBlock();
         setTextCursor(cursor);
         ensureCursorVisible();

@@ -6,6 +6,7 @@
 #include <QContextMenuEvent>
 #include <QMenu>
 #include <QMimeData>
+#include <QScrollBar>
 #include <QTest>
 #include <QTextBlock>
 #include <QTimer>
@@ -20,6 +21,19 @@ class MemoTest : public QObject {
         QString line(length, Qt::Uninitialized);
         for (int i = 0; i < length; ++i) line[i] = QChar(char16_t(first + i % 26));
         return line;
+    }
+
+    // Short lines, numbered from 0, each ended by lineBreak.
+    static QString ShortLines(int count, const QString& lineBreak = QStringLiteral("\r\n")) {
+        QString text;
+        for (int i = 0; i < count; ++i) text += QStringLiteral("line %1").arg(i) + lineBreak;
+        return text;
+    }
+
+    // The box's text with "|" typed at the caret.
+    static QString WithCaret(TMemo& memo) {
+        QTest::keyClicks(&memo, "|");
+        return memo.Text();
     }
 
 private slots:
@@ -46,6 +60,29 @@ private slots:
         // clang-format on
         QString pairAtFold = LongLine(TMemo::FoldLength - 1) + QString::fromUtf16(u"\U0001F600") + "end";
         QTest::newRow("surrogate pair across a fold") << pairAtFold << pairAtFold;
+        // Packed lines: a block holds whole lines up to FoldLength characters, a separator between.
+        const int f = TMemo::FoldLength;
+        const QString pair = QString::fromUtf16(u"\U0001F600");
+        // clang-format off
+        QTest::newRow("CR only") << "a\r\rb\r" << "a\r\n\r\nb\r\n";
+        QTest::newRow("LF only") << "\na\n\nb\n" << "\r\na\r\n\r\nb\r\n";
+        QTest::newRow("trailing break") << "a\r\nb\r\n" << "a\r\nb\r\n";
+        QTest::newRow("line separators become breaks") << QString::fromUtf16(u"a\u2028b\u2029\u2028c") << "a\r\nb\r\n\r\nc";
+        QTest::newRow("Chinese lines") << QString::fromUtf16(u"中文\r\n加密\r\n\r\n解密器") << QString::fromUtf16(u"中文\r\n加密\r\n\r\n解密器");
+        QTest::newRow("lines of FoldLength-1, FoldLength, FoldLength+1")
+            << "x\r\n" + LongLine(f - 1) + "\r\ny\r\n" + LongLine(f) + "\r\n" + LongLine(f + 1, u'A') + "\r\nz"
+            << "x\r\n" + LongLine(f - 1) + "\r\ny\r\n" + LongLine(f) + "\r\n" + LongLine(f + 1, u'A') + "\r\nz";
+        QTest::newRow("a line that fills the block exactly")
+            << "ab\r\n" + LongLine(f - 3) + "\r\nc\r\n" << "ab\r\n" + LongLine(f - 3) + "\r\nc\r\n";
+        QTest::newRow("surrogate pair ending a full block")
+            << LongLine(f - 4) + "\r\nx" + pair + "\r\n" + pair + "y" << LongLine(f - 4) + "\r\nx" + pair + "\r\n" + pair + "y";
+        QTest::newRow("surrogate pair one past a full block")
+            << LongLine(f - 4) + "\r\nxy" + pair + "\n" + pair << LongLine(f - 4) + "\r\nxy" + pair + "\r\n" + pair;
+        // clang-format on
+        QString mixed;  // lines of every length from 0 to past two folds, in a scrambled order
+        for (int i = 0; i < 600; ++i) mixed += LongLine(i * 7919 % (2 * f + 50)) + (i % 3 ? "\r\n" : "\n");
+        QTest::newRow("long and short lines mixed")
+            << mixed << QString(mixed).replace("\r\n", "\n").replace("\n", "\r\n");
     }
     void readsWhatWasSet() {
         QFETCH(QString, text);
@@ -61,7 +98,8 @@ private slots:
         const QByteArray latin1 = text.toLatin1();
         memo.SetText(QLatin1StringView(latin1));
         QCOMPARE(memo.Text(), LongLine(3 * TMemo::FoldLength + 7) + "\r\n\u00E9t\u00E9\r\nend");
-        QCOMPARE(memo.document()->blockCount(), 4 + 2);  // the long line in four pieces, then two lines
+        QCOMPARE(memo.document()->blockCount(),
+                 4);  // the long line in four pieces, the two lines packed after it
     }
 
     void longLinesAreHeldInPieces() {
@@ -234,6 +272,134 @@ private slots:
         memo.setTextCursor(cursor);
         QTest::keyClick(&memo, Qt::Key_Delete);
         QCOMPARE(memo.Text(), line.left(TMemo::FoldLength) + line.mid(TMemo::FoldLength + 1));
+    }
+
+    void shortLinesArePackedIntoFewBlocks() {
+        const QString text = ShortLines(100'000);
+        const QByteArray latin1 = text.toLatin1();
+        for (const bool fromLatin1 : {false, true}) {
+            TMemo memo;
+            if (fromLatin1)
+                memo.SetText(QLatin1StringView(latin1));
+            else
+                memo.SetText(text);
+            QVERIFY2(memo.document()->blockCount() < 1000,
+                     qPrintable(QString::number(memo.document()->blockCount())));
+            for (QTextBlock block = memo.document()->begin(); block.isValid(); block = block.next())
+                QVERIFY(block.length() - 1 <= TMemo::FoldLength);
+            QCOMPARE(memo.Text(), text);
+        }
+    }
+
+    void pastedShortLinesArePacked() {
+        TMemo memo;
+        memo.SetText("head\r\ntail");
+        QTextCursor cursor = memo.textCursor();
+        cursor.setPosition(4);  // the end of "head"
+        memo.setTextCursor(cursor);
+        QGuiApplication::clipboard()->setText(ShortLines(20'000, "\n"));
+        memo.paste();
+        QVERIFY2(memo.document()->blockCount() < 200,
+                 qPrintable(QString::number(memo.document()->blockCount())));
+        QCOMPARE(memo.Text(), "head" + ShortLines(20'000) + "\r\ntail");
+        QCOMPARE(WithCaret(memo), "head" + ShortLines(20'000) + "|\r\ntail");
+    }
+
+    void copyingAcrossPackedLinesGivesLineBreaks() {
+        TMemo memo;
+        memo.SetText("one\r\ntwo\r\nthree\r\n");
+        QTextCursor cursor = memo.textCursor();
+        cursor.setPosition(1);
+        cursor.setPosition(11, QTextCursor::KeepAnchor);  // "ne", "two", "thr"
+        memo.setTextCursor(cursor);
+        memo.copy();
+        QCOMPARE(QGuiApplication::clipboard()->text(), "ne\ntwo\nthr");
+        memo.selectAll();
+        memo.copy();
+        QCOMPARE(QGuiApplication::clipboard()->text(), "one\ntwo\nthree\n");
+    }
+
+    // Keys inside a block of packed lines "one", "two", "three" act as on lines of their own.
+    void editingPackedLines_data() {
+        QTest::addColumn<int>("at");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<QString>("text");
+        // clang-format off
+        QTest::newRow("Enter splits a line")          << 5 << int(Qt::Key_Return)    << "one\r\nt\r\n|wo\r\nthree";
+        QTest::newRow("Enter at a line's start")      << 4 << int(Qt::Key_Return)    << "one\r\n\r\n|two\r\nthree";
+        QTest::newRow("Backspace joins to the line before") << 4 << int(Qt::Key_Backspace) << "one|two\r\nthree";
+        QTest::newRow("Delete joins the next line")   << 7 << int(Qt::Key_Delete)    << "one\r\ntwo|three";
+        QTest::newRow("Backspace inside a line")      << 6 << int(Qt::Key_Backspace) << "one\r\nt|o\r\nthree";
+        QTest::newRow("End of a line")                << 4 << int(Qt::Key_End)       << "one\r\ntwo|\r\nthree";
+        QTest::newRow("Home of a line")               << 6 << int(Qt::Key_Home)      << "one\r\n|two\r\nthree";
+        QTest::newRow("Down to the next line")        << 4 << int(Qt::Key_Down)      << "one\r\ntwo\r\n|three";
+        QTest::newRow("Up to the line before")        << 4 << int(Qt::Key_Up)        << "|one\r\ntwo\r\nthree";
+        QTest::newRow("Right over a line break")      << 3 << int(Qt::Key_Right)     << "one\r\n|two\r\nthree";
+        // clang-format on
+    }
+    void editingPackedLines() {
+        QFETCH(int, at);
+        QFETCH(int, key);
+        QFETCH(QString, text);
+        TMemo memo;
+        memo.resize(300, 200);
+        memo.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&memo));
+        memo.SetText("one\r\ntwo\r\nthree");
+        QCOMPARE(memo.document()->blockCount(), 1);
+        QTextCursor cursor = memo.textCursor();
+        cursor.setPosition(at);
+        memo.setTextCursor(cursor);
+        QTest::keyClick(&memo, Qt::Key(key));
+        QCOMPARE(WithCaret(memo), text);
+        memo.undo();  // the "|"
+        if (key == Qt::Key_Return || key == Qt::Key_Backspace || key == Qt::Key_Delete) memo.undo();
+        QCOMPARE(memo.Text(), QStringLiteral("one\r\ntwo\r\nthree"));
+    }
+
+    void undoAndRedoAcrossAReplacementOfPackedLines() {
+        TMemo memo;
+        const QString first = ShortLines(5000);
+        memo.SetText(first);
+        QTextCursor cursor = memo.textCursor();
+        cursor.setPosition(0);
+        memo.setTextCursor(cursor);
+        QGuiApplication::clipboard()->setText("pasted\nlines\n");
+        memo.paste();
+        const QString pasted = "pasted\r\nlines\r\n" + first;
+        QCOMPARE(memo.Text(), pasted);
+        const qsizetype heldBefore = memo.HistoryBytes();
+        memo.SetText("second");
+        // What the replaced document holds: its characters, a line break one, and the end of its text.
+        QCOMPARE(memo.HistoryBytes() - heldBefore,
+                 (pasted.size() - pasted.count("\r\n") + 1) * qsizetype(sizeof(QChar)));
+        for (const QString& back : {pasted, first}) {
+            memo.undo();
+            QCOMPARE(memo.Text(), back);
+        }
+        for (const QString& forward : {pasted, QStringLiteral("second")}) {
+            memo.redo();
+            QCOMPARE(memo.Text(), forward);
+        }
+    }
+
+    // Qt counts a block not laid out yet as one line; the box counts its packed lines instead, so
+    // the scroll bar spans the text and a place on it shows the line there.
+    void theScrollBarSpansPackedLinesNotLaidOut() {
+        TMemo memo;
+        memo.resize(400, 300);
+        memo.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&memo));
+        memo.SetText(ShortLines(20'000));
+        QCoreApplication::processEvents();
+        QScrollBar* bar = memo.verticalScrollBar();
+        QVERIFY2(bar->maximum() > 19'900, qPrintable(QString::number(bar->maximum())));
+        bar->setValue(12'345);
+        memo.repaint();
+        QTextCursor top = memo.cursorForPosition(QPoint(1, 1));
+        top.select(QTextCursor::LineUnderCursor);
+        const int line = top.selectedText().mid(5).toInt();
+        QVERIFY2(line >= 12'345 - 5 && line <= 12'345 + 5, qPrintable(top.selectedText()));
     }
 
     void tabMovesTheFocusOn() {

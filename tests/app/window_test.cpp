@@ -227,6 +227,7 @@ private slots:
         QTest::addColumn<QString>("notice");  // what the notice names; empty: no notice
         // clang-format off
         QTest::newRow("paragraph separator") << QString::fromUtf16(u"a\u2029b") << "a\r\nb" << "U+2029（共 1 个）";
+        QTest::newRow("line separator")      << QString::fromUtf16(u"a\u2028b\u2028") << "a\r\nb\r\n" << "U+2028（共 2 个）";
         QTest::newRow("U+FDD0 and U+FDD1")  << QString::fromUtf16(u"a\uFDD0b\uFDD1c\uFDD1") << "a\r\nb\r\nc\r\n"
                                             << "U+FDD0, U+FDD1（共 3 个）";
         QTest::newRow("CR LF and LF")       << "a\r\nb\nc" << "a\r\nb\r\nc" << "";
