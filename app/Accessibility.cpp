@@ -4,28 +4,41 @@
 #include <QAccessibleWidget>
 #include <QLineEdit>
 #include <QStyle>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
 #include <algorithm>
 
 #include "TKeyEdit.h"
 #include "TLabel.h"
+#include "TMemo.h"
 #include "Unit1.h"
 #include "app/skin/SkinFrame.h"
 
 namespace {
 
-// ---- password boxes: the mask character instead of the text ----------------------------------
+// ---- text events: a password box's masked, a text box's lines readable ----------------------
 
 QAccessible::UpdateHandler NextHandler = nullptr;
-void MaskPasswordText(QAccessibleEvent* event);
+void FilterTextEvents(QAccessibleEvent* event);
+
+QObject* ObjectOf(QAccessibleEvent* event) {
+    if (QObject* object = event->object()) return object;
+    QAccessibleInterface* iface = event->accessibleInterface();
+    return iface ? iface->object() : nullptr;
+}
 
 // The box whose text the event carries, when that text is a password's.
 QLineEdit* PasswordBoxOf(QAccessibleEvent* event) {
-    QObject* object = event->object();
-    if (!object) {
-        if (QAccessibleInterface* iface = event->accessibleInterface()) object = iface->object();
-    }
-    auto* box = qobject_cast<QLineEdit*>(object);
+    auto* box = qobject_cast<QLineEdit*>(ObjectOf(event));
     return box && box->echoMode() != QLineEdit::Normal ? box : nullptr;
+}
+
+// A text box's text as a screen reader should read it: the U+2028 between packed lines and the
+// U+2029 that Qt gives for a block break both read as the line break they are, one character for
+// one, so no offset moves.
+QString ReadableLines(QString text) {
+    return text.replace(QChar(QChar::LineSeparator), u'\n').replace(QChar(QChar::ParagraphSeparator), u'\n');
 }
 
 // As many mask characters as text has characters; nothing for a box that shows nothing.
@@ -44,10 +57,38 @@ void Forward(QAccessibleEvent* event) {
     }
     QAccessible::installUpdateHandler(nullptr);
     QAccessible::updateAccessibility(event);
-    QAccessible::installUpdateHandler(MaskPasswordText);
+    QAccessible::installUpdateHandler(FilterTextEvents);
 }
 
-void MaskPasswordText(QAccessibleEvent* event) {
+// A text box's text-change events with its lines readable (the event's own text is a copy).
+void ReadLines(QAccessibleEvent* event) {
+    switch (event->type()) {
+        case QAccessible::TextInserted: {
+            auto* inserted = static_cast<QAccessibleTextInsertEvent*>(event);
+            QAccessibleTextInsertEvent readable(event->object(), inserted->changePosition(),
+                                                ReadableLines(inserted->textInserted()));
+            return Forward(&readable);
+        }
+        case QAccessible::TextRemoved: {
+            auto* removed = static_cast<QAccessibleTextRemoveEvent*>(event);
+            QAccessibleTextRemoveEvent readable(event->object(), removed->changePosition(),
+                                                ReadableLines(removed->textRemoved()));
+            return Forward(&readable);
+        }
+        case QAccessible::TextUpdated: {
+            auto* updated = static_cast<QAccessibleTextUpdateEvent*>(event);
+            QAccessibleTextUpdateEvent readable(event->object(), updated->changePosition(),
+                                                ReadableLines(updated->textRemoved()),
+                                                ReadableLines(updated->textInserted()));
+            return Forward(&readable);
+        }
+        default:
+            return Forward(event);
+    }
+}
+
+void FilterTextEvents(QAccessibleEvent* event) {
+    if (event->object() && qobject_cast<TMemo*>(event->object())) return ReadLines(event);
     QLineEdit* box = PasswordBoxOf(event);
     if (!box) return Forward(event);
     switch (event->type()) {
@@ -201,6 +242,141 @@ private:
     }
 };
 
+// A text box (TMemo): what Qt tells of a plain text edit, with its lines readable (ReadableLines) and
+// a whole-text change made as the box's own replacement, which Ctrl+Z takes back.
+class MemoBox : public QAccessibleWidget,
+                public QAccessibleTextInterface,
+                public QAccessibleEditableTextInterface {
+public:
+    explicit MemoBox(TMemo* box) : QAccessibleWidget(box, QAccessible::EditableText) {}
+
+    void* interface_cast(QAccessible::InterfaceType type) override {
+        if (type == QAccessible::TextInterface) return static_cast<QAccessibleTextInterface*>(this);
+        if (type == QAccessible::EditableTextInterface)
+            return static_cast<QAccessibleEditableTextInterface*>(this);
+        return QAccessibleWidget::interface_cast(type);
+    }
+    QAccessible::State state() const override {
+        QAccessible::State state = QAccessibleWidget::state();
+        state.selectableText = true;
+        state.multiLine = true;
+        state.readOnly = Box()->isReadOnly();
+        state.editable = !Box()->isReadOnly();
+        return state;
+    }
+    QString text(QAccessible::Text t) const override {
+        return t == QAccessible::Value ? text(0, characterCount()) : QAccessibleWidget::text(t);
+    }
+    void setText(QAccessible::Text t, const QString& text) override {
+        if (t != QAccessible::Value) return QAccessibleWidget::setText(t, text);
+        if (!Box()->isReadOnly()) Box()->SetText(text);
+    }
+
+    QString text(int startOffset, int endOffset) const override {
+        return ReadableLines(Range(startOffset, endOffset).selectedText());
+    }
+    int characterCount() const override { return Box()->document()->characterCount() - 1; }
+    QRect characterRect(int offset) const override {
+        const QTextCursor at = Range(offset, offset);
+        const QString character = text(offset, offset + 1);
+        if (character.isEmpty()) return {};
+        QRect rect = Box()->cursorRect(at);
+        rect.setWidth(Box()->fontMetrics().horizontalAdvance(character));
+        rect.moveTopLeft(Box()->viewport()->mapToGlobal(rect.topLeft()));
+        return rect;
+    }
+    int offsetAtPoint(const QPoint& point) const override {
+        return Box()->cursorForPosition(Box()->viewport()->mapFromGlobal(point)).position();
+    }
+    // One style over the whole text: the box has no rich text.
+    QString attributes(int offset, int* startOffset, int* endOffset) const override {
+        const bool inText = offset >= 0 && offset <= characterCount();
+        *startOffset = inText ? 0 : -1;
+        *endOffset = inText ? characterCount() : -1;
+        return {};
+    }
+    int cursorPosition() const override { return Box()->textCursor().position(); }
+    void setCursorPosition(int position) override { Box()->setTextCursor(Range(position, position)); }
+    void scrollToSubstring(int startIndex, int /*endIndex*/) override {
+        Box()->setTextCursor(Range(startIndex, startIndex));
+        Box()->ensureCursorVisible();
+    }
+    int selectionCount() const override { return Box()->textCursor().hasSelection() ? 1 : 0; }
+    void selection(int selectionIndex, int* startOffset, int* endOffset) const override {
+        const QTextCursor cursor = Box()->textCursor();
+        const bool selected = selectionIndex == 0 && cursor.hasSelection();
+        *startOffset = selected ? cursor.selectionStart() : 0;
+        *endOffset = selected ? cursor.selectionEnd() : 0;
+    }
+    void addSelection(int startOffset, int endOffset) override { setSelection(0, startOffset, endOffset); }
+    void removeSelection(int selectionIndex) override {
+        if (selectionIndex != 0) return;
+        QTextCursor cursor = Box()->textCursor();
+        cursor.clearSelection();
+        Box()->setTextCursor(cursor);
+    }
+    void setSelection(int selectionIndex, int startOffset, int endOffset) override {
+        if (selectionIndex == 0) Box()->setTextCursor(Range(startOffset, endOffset));
+    }
+
+    // The line, word or character at, before or after an offset, found as Qt finds them in a text
+    // document (a packed line ends at its separator as a block's line at the block's end).
+    QString textAtOffset(int offset, QAccessible::TextBoundaryType boundary, int* startOffset,
+                         int* endOffset) const override {
+        return Piece(Boundaries(offset, boundary), startOffset, endOffset);
+    }
+    QString textBeforeOffset(int offset, QAccessible::TextBoundaryType boundary, int* startOffset,
+                             int* endOffset) const override {
+        return Piece(Boundaries(Boundaries(offset, boundary).first - 1, boundary), startOffset, endOffset);
+    }
+    QString textAfterOffset(int offset, QAccessible::TextBoundaryType boundary, int* startOffset,
+                            int* endOffset) const override {
+        return Piece(Boundaries(Boundaries(offset, boundary).second, boundary), startOffset, endOffset);
+    }
+
+    void deleteText(int startOffset, int endOffset) override {
+        if (!Box()->isReadOnly()) Range(startOffset, endOffset).removeSelectedText();
+    }
+    void insertText(int offset, const QString& text) override { replaceText(offset, offset, text); }
+    void replaceText(int startOffset, int endOffset, const QString& text) override {
+        if (!Box()->isReadOnly()) Range(startOffset, endOffset).insertText(text);
+    }
+
+private:
+    TMemo* Box() const { return static_cast<TMemo*>(widget()); }
+    // A cursor over the text from start to end, each kept within the text.
+    QTextCursor Range(int start, int end) const {
+        QTextCursor cursor(Box()->document());
+        cursor.setPosition(std::clamp(start, 0, characterCount()));
+        cursor.setPosition(std::clamp(end, 0, characterCount()), QTextCursor::KeepAnchor);
+        return cursor;
+    }
+    // Lines as laid out in the box; words, sentences and paragraphs within the line, as Qt finds
+    // them in a block of its own (within a block Qt would look for them across the separators).
+    QPair<int, int> Boundaries(int offset, QAccessible::TextBoundaryType boundary) const {
+        const QTextCursor at = Range(offset, offset);
+        if (boundary == QAccessible::LineBoundary || boundary == QAccessible::CharBoundary)
+            return QAccessible::qAccessibleTextBoundaryHelper(at, boundary);
+        const QString blockText = at.block().text();
+        const int inBlock = at.positionInBlock();
+        const qsizetype start =
+            inBlock == 0 ? 0 : blockText.lastIndexOf(QChar(QChar::LineSeparator), inBlock - 1) + 1;
+        qsizetype end = blockText.indexOf(QChar(QChar::LineSeparator), inBlock);
+        if (end < 0) end = blockText.size();
+        QTextDocument line(blockText.mid(start, end - start));
+        QTextCursor inLine(&line);
+        inLine.setPosition(int(inBlock - start));
+        const QPair<int, int> found = QAccessible::qAccessibleTextBoundaryHelper(inLine, boundary);
+        const int lineStart = at.block().position() + int(start);
+        return {lineStart + found.first, lineStart + found.second};
+    }
+    QString Piece(QPair<int, int> boundaries, int* startOffset, int* endOffset) const {
+        *startOffset = boundaries.first;
+        *endOffset = boundaries.second;
+        return text(boundaries.first, boundaries.second);
+    }
+};
+
 // A window (or a window's client) whose controls hidden for good are not among its children.
 class ShownControls : public QAccessibleWidget {
 public:
@@ -234,6 +410,8 @@ QAccessibleInterface* ProgramInterfaces(const QString& className, QObject* objec
     }
     if (className == QLatin1StringView(TKeyEdit::staticMetaObject.className()))
         return new KeyBox(static_cast<TKeyEdit*>(object));
+    if (className == QLatin1StringView(TMemo::staticMetaObject.className()))
+        return new MemoBox(static_cast<TMemo*>(object));
     if (className == QLatin1StringView(TForm1::staticMetaObject.className()))
         return new ShownControls(static_cast<QWidget*>(object), QAccessible::Client);
     if (className == QLatin1StringView(SkinFrame::staticMetaObject.className()))
@@ -246,6 +424,6 @@ QAccessibleInterface* ProgramInterfaces(const QString& className, QObject* objec
 void Accessibility::Install() {
     QAccessible::removeFactory(ProgramInterfaces);
     QAccessible::installFactory(ProgramInterfaces);
-    const QAccessible::UpdateHandler previous = QAccessible::installUpdateHandler(MaskPasswordText);
-    if (previous != MaskPasswordText) NextHandler = previous;
+    const QAccessible::UpdateHandler previous = QAccessible::installUpdateHandler(FilterTextEvents);
+    if (previous != FilterTextEvents) NextHandler = previous;
 }

@@ -4,6 +4,9 @@
 //     the box draws, one per character, never what was typed (Qt's own events carry the text);
 //   - the key box (TKeyEdit) tells its length, never its text, and an edit made through its
 //     interface (deleting, inserting, replacing a range) changes the key where it says;
+//   - a text box (TMemo) reads the U+2028 between the lines it packs into one text block as a line
+//     break ("\n", as Qt reads a block break), in its text and its text-change events, at the same
+//     offsets; a whole-text change made through its interface is one that Ctrl+Z takes back;
 //   - a label with a click handler (TLabel) is a link, whose one action is that click; it stays out
 //     of the keyboard's focus order;
 //   - the skin's frame is a window, named by its title;

@@ -10,6 +10,7 @@
 #include <QDesktopServices>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QStyle>
 #include <QTest>
 #include <QUrl>
@@ -19,6 +20,7 @@
 #include "UrlRecorder.h"
 #include "app/StartUp.h"
 #include "app/TKeyEdit.h"
+#include "app/TMemo.h"
 #include "app/skin/SkinCaptionButton.h"
 #include "app/skin/SkinFrame.h"
 #include "app/skin/SkinTitleBar.h"
@@ -227,6 +229,78 @@ private slots:
               text->textAtOffset(2, QAccessible::LineBoundary, &start, &end)}) {
             for (const QChar c : Key) QVERIFY2(!told.contains(c), qPrintable(told));
         }
+    }
+
+    // A text box packs short lines into one text block; a screen reader learns the same of it as
+    // Qt's own interface tells of the same lines in blocks of their own: the text, its length, and
+    // the character, word and line at, before and after every offset.
+    void textBoxReadsPackedLinesAsLines() {
+        const QString lines = QStringLiteral("one two\n\nthree\nfour five six\n");
+        auto* memo = static_cast<TMemo*>(Control("Memo1"));
+        memo->SetText(lines);
+        QCOMPARE(memo->document()->blockCount(), 1);
+        QPlainTextEdit peer;  // Qt's interface, a block a line
+        peer.setFont(memo->font());
+        peer.resize(memo->size());
+        peer.setPlainText(lines);
+        peer.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&peer));
+        QAccessibleInterface* packedBox = Of(memo);
+        QAccessibleTextInterface* packed = packedBox->textInterface();
+        QAccessibleTextInterface* expected = Of(&peer)->textInterface();
+        QVERIFY(packed && expected);
+        const int count = expected->characterCount();
+        QCOMPARE(packed->characterCount(), count);
+        QCOMPARE(packed->text(0, count), lines);
+        QCOMPARE(packed->text(2, 10), expected->text(2, 10));
+        QCOMPARE(packedBox->text(QAccessible::Value), lines);
+        using Query =
+            QString (QAccessibleTextInterface::*)(int, QAccessible::TextBoundaryType, int*, int*) const;
+        for (const Query query :
+             {&QAccessibleTextInterface::textAtOffset, &QAccessibleTextInterface::textBeforeOffset,
+              &QAccessibleTextInterface::textAfterOffset}) {
+            for (const auto boundary :
+                 {QAccessible::CharBoundary, QAccessible::WordBoundary, QAccessible::LineBoundary}) {
+                for (int offset = 0; offset <= count; ++offset) {
+                    int start = -2, end = -2, expectedStart = -2, expectedEnd = -2;
+                    const QString found = (packed->*query)(offset, boundary, &start, &end);
+                    const QString wanted = (expected->*query)(offset, boundary, &expectedStart, &expectedEnd);
+                    const QByteArray where =
+                        QByteArray::number(offset) + " boundary " + QByteArray::number(boundary);
+                    QVERIFY2(found == wanted, where + ": " + found.toUtf8() + " for " + wanted.toUtf8());
+                    QVERIFY2(start == expectedStart && end == expectedEnd, where);
+                }
+            }
+        }
+    }
+
+    // The text-change events of a text box read its separators as line breaks, at the same offsets.
+    void textBoxEventsReadLineBreaks() {
+        QObject* memo = Control("Memo2");
+        QAccessibleTextInsertEvent inserted(memo, 2, QString::fromUtf16(u"a\u2028b\u2029c"));
+        QAccessibleTextRemoveEvent removed(memo, 4, QString::fromUtf16(u"\u2028\u2028"));
+        QAccessibleTextUpdateEvent updated(memo, 0, QString::fromUtf16(u"x\u2028"),
+                                           QString::fromUtf16(u"\u2029y"));
+        for (QAccessibleEvent* event :
+             std::initializer_list<QAccessibleEvent*>{&inserted, &removed, &updated})
+            filter_(event);
+        QCOMPARE(Announced.size(), 3);
+        QCOMPARE(Announced[0].text, QStringLiteral("a\nb\nc"));
+        QCOMPARE(Announced[1].text, QStringLiteral("\n\n"));
+        QCOMPARE(Announced[2].text, QStringLiteral("x\n\ny"));
+        QCOMPARE(Announced[2].type, QAccessible::TextUpdated);
+        QCOMPARE(Announced[2].object, memo);
+    }
+
+    // A whole text set through a text box's interface is packed as any other, and Ctrl+Z takes it back.
+    void textBoxTextSetThroughItsInterfaceUndoes() {
+        auto* memo = static_cast<TMemo*>(Control("Memo1"));
+        memo->SetText(QStringLiteral("before"));
+        Of(memo)->setText(QAccessible::Value, QStringLiteral("one\ntwo\nthree"));
+        QCOMPARE(memo->Text(), QStringLiteral("one\r\ntwo\r\nthree"));
+        QCOMPARE(memo->document()->blockCount(), 1);
+        memo->undo();
+        QCOMPARE(memo->Text(), QStringLiteral("before"));
     }
 
     // An edit a screen reader or another assistive tool makes through the key box's interface
