@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <iterator>
 #include <memory>
+#include <type_traits>
 #ifdef __linux__
 #include <sys/mman.h>
 #endif
@@ -100,12 +101,16 @@ bool RoomFor(qsizetype characters, qsizetype cost) {
 // The text goes in a block at a time, never as a whole copy.
 template <class View>  // QStringView or QLatin1StringView
 void InsertPacked(QTextCursor& cursor, View text) {
-    QString built;  // the text for the block at the cursor, not inserted yet
+    // The text for the block at the cursor, not inserted yet: at most FoldLength characters of
+    // packed lines, or a piece of FoldLength and a low surrogate.
+    QString built(TMemo::FoldLength + 1, Qt::Uninitialized);
+    QChar* const room = built.data();
+    QChar* end = room;
     qsizetype held = cursor.positionInBlock();
     int lines = 1;  // lines in that block, for the scroll bar until Qt lays the block out
     const auto endBlock = [&] {
-        cursor.insertText(built);
-        built.clear();
+        cursor.insertText(QString::fromRawData(room, end - room));
+        end = room;
         if (cursor.block().lineCount() < lines) cursor.block().setLineCount(lines);
     };
     const auto startBlock = [&](bool continues) {
@@ -114,37 +119,41 @@ void InsertPacked(QTextCursor& cursor, View text) {
         held = 0;
         lines = 1;
     };
-    const auto addLine = [&](View line) {
-        qsizetype from = 0;
-        for (;;) {
-            qsizetype cut = from + TMemo::FoldLength;
-            if (cut < line.size() && QChar(line[cut]).isLowSurrogate()) ++cut;
-            if (cut >= line.size()) break;
-            built += line.mid(from, cut - from);
-            startBlock(true);
-            from = cut;
-        }
-        built += line.mid(from);
-        held += line.size() - from;
+    const auto put = [&](View part) {
+        Q_ASSERT(end - room + part.size() <= built.size());
+        if constexpr (std::is_same_v<View, QStringView>)
+            end = std::copy(part.begin(), part.end(), end);
+        else
+            end = std::transform(part.begin(), part.end(), end, [](char c) { return QChar(uchar(c)); });
     };
-    built.reserve(TMemo::FoldLength + 1);
-    for (qsizetype start = 0;;) {
-        qsizetype end = start;
-        while (end < text.size() && !IsLineBreak(QChar(text[end]))) ++end;
-        const View line = text.mid(start, end - start);
+    qsizetype start = 0;
+    for (;;) {
+        qsizetype lineEnd = start;
+        while (lineEnd < text.size() && !IsLineBreak(QChar(text[lineEnd]))) ++lineEnd;
+        View line = text.mid(start, lineEnd - start);
         if (start > 0) {  // a line after a break (the first starts at 0): in this block if it fits
             if (held + 1 + line.size() <= TMemo::FoldLength) {
-                built += QChar(QChar::LineSeparator);
+                *end++ = QChar(QChar::LineSeparator);
                 ++held;
                 ++lines;
             } else {
                 startBlock(false);
             }
         }
-        addLine(line);
-        if (end == text.size()) break;
-        const bool crLf = QChar(text[end]) == u'\r' && end + 1 < text.size() && QChar(text[end + 1]) == u'\n';
-        start = end + (crLf ? 2 : 1);
+        for (;;) {  // pieces of FoldLength while the line is longer
+            qsizetype cut = TMemo::FoldLength;
+            if (cut < line.size() && QChar(line[cut]).isLowSurrogate()) ++cut;
+            if (cut >= line.size()) break;
+            put(line.first(cut));
+            startBlock(true);
+            line = line.sliced(cut);
+        }
+        put(line);
+        held += line.size();
+        if (lineEnd == text.size()) break;
+        const bool crLf =
+            QChar(text[lineEnd]) == u'\r' && lineEnd + 1 < text.size() && QChar(text[lineEnd + 1]) == u'\n';
+        start = lineEnd + (crLf ? 2 : 1);
     }
     endBlock();
 }
@@ -217,8 +226,8 @@ QString TMemo::Text() const {
     return TextBetween(0, document()->characterCount() - 1, QStringLiteral("\r\n"));
 }
 
-// Block by block into one buffer sized once (the separators of packed lines counted first, a block
-// at a time): a big text costs one fresh buffer, no more.
+// Block by block into one buffer of the exact size (the separators of packed lines counted first, a
+// block at a time): a big text costs one fresh buffer, no more.
 QString TMemo::TextBetween(int from, int to, const QString& lineBreak) const {
     // Hands take each block's part of the range, and whether a line ends before it.
     const auto eachPart = [&](auto&& take) {
@@ -230,22 +239,24 @@ QString TMemo::TextBetween(int from, int to, const QString& lineBreak) const {
                  start > from && !Continues(block));
         }
     };
-    qsizetype breaks = 0;
+    qsizetype size = 0;
     eachPart([&](QStringView part, bool lineEnds) {
-        breaks += part.count(QChar(QChar::LineSeparator)) + lineEnds;
+        const qsizetype separators = part.count(QChar(QChar::LineSeparator));
+        size += part.size() - separators + (separators + lineEnds) * lineBreak.size();
     });
-    QString text;
-    text.reserve(to - from + breaks * (lineBreak.size() - 1));
+    QString text(size, Qt::Uninitialized);
+    QChar* end = text.data();
     eachPart([&](QStringView part, bool lineEnds) {
-        if (lineEnds) text += lineBreak;
-        for (qsizetype at = 0;;) {
-            const qsizetype separator = part.indexOf(QChar(QChar::LineSeparator), at);
-            text += part.mid(at, separator < 0 ? -1 : separator - at);
+        if (lineEnds) end = std::copy(lineBreak.begin(), lineBreak.end(), end);
+        for (;;) {
+            const qsizetype separator = part.indexOf(QChar(QChar::LineSeparator));
+            end = std::copy(part.begin(), separator < 0 ? part.end() : part.begin() + separator, end);
             if (separator < 0) break;
-            text += lineBreak;
-            at = separator + 1;
+            end = std::copy(lineBreak.begin(), lineBreak.end(), end);
+            part = part.sliced(separator + 1);
         }
     });
+    Q_ASSERT(end == text.data() + size);
     return text;
 }
 
