@@ -1,9 +1,12 @@
 // TMemo — a multi-line text box whose text reads with CR LF line breaks on every platform.
 //
-// Lines wrap at the box's width. A line longer than FoldLength is held in pieces (one text block
-// each) marked as continuing the line before, because Qt lays out a whole block at once and a
-// 30-million-character hex line would take it many seconds; the pieces join up again when the
-// text is read, copied or dragged, so the folding never shows in the text.
+// Lines wrap at the box's width. Qt's text document costs about 500 bytes a text block once laid
+// out, and lays out a whole block at once, so a text set, pasted or dropped is held in blocks of up
+// to FoldLength characters: short lines packed together, a U+2028 between them, and a line longer
+// than FoldLength in pieces marked as continuing the line before (a 30-million-character hex line
+// would take Qt many seconds as one block). Reading, copying and dragging give the lines back, so
+// neither the packing nor the folding ever shows in the text. Typing edits the blocks as Qt does:
+// Enter starts a new block, Backspace at a line's start joins the lines.
 //
 // Ctrl+Z takes back typed edits and whole-text replacements (SetText, Clear) in the order they
 // were made. A replacement puts the new text in a fresh document and keeps the replaced one in the

@@ -1,6 +1,6 @@
 // The text box: CR LF line breaks whatever the platform, undoable replacement within a memory
-// budget, and the folding of very long lines, which must never show in the text read, copied or
-// pasted.
+// budget, and the folding of very long lines and packing of short ones, which must never show in
+// the text read, copied or pasted, nor in how keys move and edit.
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
