@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "TApplication.h"
+#include "form/FormMessages.h"
 
 namespace {
 
@@ -94,9 +95,8 @@ bool TKeyEdit::PutInKey(qsizetype at, qsizetype count, QStringView with) {
 }
 
 void TKeyEdit::RefuseNul() {
-    QMessageBox::warning(
-        window(), QString::fromUtf16(FormTexts::ApplicationTitle),
-        TApplication::InMessageLanguage(FormTexts::KeyNulRefused, FormTexts::KeyNulRefusedChinese));
+    QMessageBox::warning(window(), QString::fromUtf16(FormTexts::ApplicationTitle),
+                         TApplication::Say(FormMessages::KeyNulRefused));
 }
 
 // The line edit holds a NUL for each character of the key, the cursor where the edit left it.
