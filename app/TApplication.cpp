@@ -10,6 +10,7 @@
 
 #include "Accessibility.h"
 #include "PlatformTexts.h"
+#include "form/FormMessages.h"
 
 namespace {
 
@@ -53,13 +54,13 @@ void TApplication::HandleException() {
     } catch (const std::exception& error) {
         application->ShowException(QString::fromLocal8Bit(error.what()));
     } catch (...) {
-        application->ShowException(QString::fromUtf16(FormTexts::UnknownError));
+        application->ShowException(Say(FormMessages::UnknownError));
     }
 }
 
 void TApplication::ShowOutOfMemory() {
     if (auto* application = qobject_cast<TApplication*>(qApp))
-        application->ShowException(InMessageLanguage(FormTexts::OutOfMemory, FormTexts::OutOfMemoryChinese));
+        application->ShowException(Say(FormMessages::OutOfMemory));
 }
 
 FormTexts::Language TApplication::MessageLanguage() {
@@ -67,8 +68,9 @@ FormTexts::Language TApplication::MessageLanguage() {
                                                     : FormTexts::Language::English;
 }
 
-QString TApplication::InMessageLanguage(const char16_t* english, const char16_t* chinese) {
-    return QString::fromUtf16(MessageLanguage() == FormTexts::Language::Chinese ? chinese : english);
+QString TApplication::Say(std::u16string (*message)(FormTexts::Language)) {
+    const std::u16string text = message(MessageLanguage());
+    return QStringView(text).toString();
 }
 
 void TApplication::ShowException(const QString& message) {

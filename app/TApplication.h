@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QString>
+#include <string>
 
 #include "form/FormTexts.h"
 
@@ -43,8 +44,8 @@ public:
 
     // The language of the program's own messages: the skin's rule, Chinese under a Chinese locale.
     static FormTexts::Language MessageLanguage();
-    // The text in the language of the program's messages.
-    static QString InMessageLanguage(const char16_t* english, const char16_t* chinese);
+    // A message of the form layer's (FormMessages) that needs nothing filled in, in that language.
+    static QString Say(std::u16string (*message)(FormTexts::Language));
 
 private:
     QString title_;

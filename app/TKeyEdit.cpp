@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "TApplication.h"
+#include "form/FormMessages.h"
 
 namespace {
 
@@ -40,25 +41,39 @@ TKeyEdit::TKeyEdit(QWidget* parent) : QLineEdit(parent) {
             }
         });
     });
+    // Where the next edit will happen: Qt tells of a moved cursor or selection after the edit that
+    // moved it, so at textChanged these still give the place before the edit.
+    connect(this, &QLineEdit::selectionChanged, this, &TKeyEdit::NoteEditPlace);
+    connect(this, &QLineEdit::cursorPositionChanged, this, &TKeyEdit::NoteEditPlace);
 }
 
-// The line edit held NULs only; `shown` is what it holds after an edit. The new characters are
-// the run between its first and last character that is not NUL (an edit inserts in one place);
-// with none, the edit removed characters before the cursor's place. A text longer than the key
-// and that run together came with NULs of its own, and is refused.
+void TKeyEdit::NoteEditPlace() {
+    editPlace_ =
+        hasSelectedText() ? EditPlace{selectionStart(), selectionLength()} : EditPlace{cursorPosition(), 0};
+}
+
+// The line edit held NULs only; `shown` is what it holds after an edit. An edit that inserts
+// (typing, pasting, dropping) puts its text in place of the selection, or at the cursor, where they
+// stood before it; everything else in the line edit is still NUL. An edit that only removes
+// characters leaves the cursor where they were. A NUL in the inserted text, even at its ends,
+// refuses the edit.
 void TKeyEdit::TakeEdit(const QString& shown) {
     if (showing_) return;
-    const auto isNew = [](QChar c) { return c != Hidden; };
-    const auto first = std::find_if(shown.begin(), shown.end(), isNew);
-    const auto last = std::find_if(shown.rbegin(), shown.rend(), isNew).base();
-    const QStringView inserted = first < last ? QStringView(first, last) : QStringView();
-    const qsizetype at = first < last ? first - shown.begin() : cursorPosition();
-    const qsizetype replaced = qsizetype(key_.Size()) - (shown.size() - inserted.size());
+    const qsizetype keySize = qsizetype(key_.Size());
+    const qsizetype insertedSize = shown.size() - (keySize - editPlace_.length);
+    const bool inserts = insertedSize >= 0;
+    const qsizetype at = inserts ? editPlace_.start : cursorPosition();
+    const qsizetype replaced = inserts ? editPlace_.length : keySize - shown.size();
+    const qsizetype end = at + std::max(insertedSize, qsizetype(0));  // of the inserted text in `shown`
+    const auto hidden = [](QStringView text) { return text.count(Hidden) == text.size(); };
+    const bool inPlace = at >= 0 && at + replaced <= keySize && hidden(QStringView(shown).first(at)) &&
+                         hidden(QStringView(shown).sliced(end));
+    const QStringView inserted =
+        inPlace && inserts ? QStringView(shown).sliced(at, insertedSize) : QStringView();
     const qsizetype keptSize = FirstLine(inserted).size();  // before `shown` is wiped
-    const bool taken =
-        replaced >= 0 && at + replaced <= qsizetype(key_.Size()) && PutInKey(at, replaced, inserted);
+    const bool taken = inPlace && PutInKey(at, replaced, inserted);
     WipeShared(shown);
-    ShowKeyLength(taken ? at + keptSize : std::min(at, qsizetype(key_.Size())));
+    ShowKeyLength(taken ? at + keptSize : std::min(at, keySize));
     if (!taken) RefuseNul();
 }
 
@@ -80,9 +95,8 @@ bool TKeyEdit::PutInKey(qsizetype at, qsizetype count, QStringView with) {
 }
 
 void TKeyEdit::RefuseNul() {
-    QMessageBox::warning(
-        window(), QString::fromUtf16(FormTexts::ApplicationTitle),
-        TApplication::InMessageLanguage(FormTexts::KeyNulRefused, FormTexts::KeyNulRefusedChinese));
+    QMessageBox::warning(window(), QString::fromUtf16(FormTexts::ApplicationTitle),
+                         TApplication::Say(FormMessages::KeyNulRefused));
 }
 
 // The line edit holds a NUL for each character of the key, the cursor where the edit left it.

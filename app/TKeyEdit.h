@@ -28,6 +28,11 @@ public:
     void ReplaceKey(qsizetype at, qsizetype count, QStringView with);
 
 private:
+    struct EditPlace {
+        qsizetype start = 0;   // of the selection, or the cursor
+        qsizetype length = 0;  // of the selection
+    };
+    void NoteEditPlace();
     void TakeEdit(const QString& shown);
     bool PutInKey(qsizetype at, qsizetype count, QStringView with);
     void RefuseNul();
@@ -35,4 +40,5 @@ private:
 
     SecretText key_;
     bool showing_ = false;  // the box's own setText, not an edit
+    EditPlace editPlace_;   // where the next edit happens
 };

@@ -18,6 +18,7 @@
 #endif
 
 #include "TApplication.h"
+#include "form/FormMessages.h"
 #include "form/FormTexts.h"
 
 namespace {
@@ -45,19 +46,19 @@ bool IsLineBreak(QChar c) {
 // A pasted text's characters that became line breaks, said over the window; nothing when there are none.
 void TellOfLineSeparators(QWidget* box, QStringView pasted) {
     QStringList found;
-    qsizetype count = 0;
+    std::size_t count = 0;
     for (const char16_t separator : LineSeparators) {
         const qsizetype times = pasted.count(QChar(separator));
         if (times == 0) continue;
         found << QStringLiteral("U+%1").arg(int(separator), 4, 16, QChar(u'0')).toUpper();
-        count += times;
+        count += std::size_t(times);
     }
     if (count == 0) return;
     QMessageBox::information(box->window(), QString::fromUtf16(FormTexts::ApplicationTitle),
-                             TApplication::InMessageLanguage(FormTexts::PastedLineSeparators,
-                                                             FormTexts::PastedLineSeparatorsChinese)
-                                 .arg(found.join(QStringLiteral(", ")))
-                                 .arg(count));
+                             QStringView(FormMessages::PastedLineSeparators(
+                                             TApplication::MessageLanguage(),
+                                             found.join(QStringLiteral(", ")).toStdU16String(), count))
+                                 .toString());
 }
 
 // A pasted text as it was put on the clipboard. Qt's decoding drops a byte-order mark that starts

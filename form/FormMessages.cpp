@@ -29,6 +29,10 @@ enum Text {
     NotWholeBlocksText,
     ListSeparator,
     More,
+    OutOfMemoryText,
+    UnknownErrorText,
+    PastedLineSeparatorsText,
+    KeyNulRefusedText,
 };
 
 struct Row {
@@ -76,13 +80,21 @@ constexpr std::array Rows{
         u"%1 个十六进制数字，不是完整的 8 字节块\u2014\u2014十六进制文本被截断了吗？最后一块已用零字节补齐。"},
     Row{ListSeparator,       u", ",                         u"、"},
     Row{More,                u", \u2026",                   u"等"},
+    Row{OutOfMemoryText,     u"Out of memory",              u"内存不足"},
+    Row{UnknownErrorText,    u"Unknown error",              u"未知错误"},
+    Row{PastedLineSeparatorsText,
+        u"The pasted text's %1 (%2 in all) became line breaks: a text box can't hold these characters.",
+        u"粘贴的文本中的 %1（共 %2 个）已变为换行：文本框无法保存这些字符。"},
+    Row{KeyNulRefusedText,
+        u"A key can't hold a NUL character (U+0000): the key box keeps its key.",
+        u"密钥不能含有 NUL 字符（U+0000）：密钥框保留原来的密钥。"},
 };
 // clang-format on
 
 constexpr bool RowsInOrder() {
     for (std::size_t i = 0; i < Rows.size(); ++i)
         if (Rows[i].text != static_cast<Text>(i)) return false;
-    return Rows.back().text == More;
+    return Rows.back().text == KeyNulRefusedText;
 }
 static_assert(RowsInOrder(), "one row per text, in the order of Text");
 
@@ -186,5 +198,15 @@ std::u16string WrongKey(Language language, std::size_t before, std::size_t total
 std::u16string NotWholeBlocks(Language language, std::size_t digits) {
     return Fill(Of(NotWholeBlocksText, language), {Number(digits)});
 }
+
+std::u16string OutOfMemory(Language language) { return std::u16string(Of(OutOfMemoryText, language)); }
+
+std::u16string UnknownError(Language language) { return std::u16string(Of(UnknownErrorText, language)); }
+
+std::u16string PastedLineSeparators(Language language, std::u16string_view names, std::size_t count) {
+    return Fill(Of(PastedLineSeparatorsText, language), {std::u16string(names), Number(count)});
+}
+
+std::u16string KeyNulRefused(Language language) { return std::u16string(Of(KeyNulRefusedText, language)); }
 
 }  // namespace FormMessages

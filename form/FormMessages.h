@@ -1,10 +1,11 @@
-// What the form's commands tell the user, in English or Chinese: the one home of these texts.
-// Each function gives the whole message, ready for a message box.
+// What the window tells the user, in English or Chinese: the one home of these texts, for every
+// window toolkit. Each function gives the whole message, ready for a message box.
 #pragma once
 
 #include <cstddef>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "form/FormTexts.h"
@@ -55,6 +56,17 @@ std::u16string NotHex(Language language, char32_t character, std::size_t offset,
 std::u16string WrongKey(Language language, std::size_t before, std::size_t total);
 // `digits` that are not whole 8-byte blocks.
 std::u16string NotWholeBlocks(Language language, std::size_t digits);
+
+// The error box's texts for failures that carry no message of their own.
+std::u16string OutOfMemory(Language language);
+std::u16string UnknownError(Language language);
+
+// A paste's characters that a text box took as line breaks: `names` lists them (as U+XXXX), `count`
+// is how many stood in the text.
+std::u16string PastedLineSeparators(Language language, std::u16string_view names, std::size_t count);
+
+// A key with a NUL in it is refused; the key box keeps its key.
+std::u16string KeyNulRefused(Language language);
 
 // "'ש' (U+05E9)"; a character that shows nothing (a control character, a lone surrogate, a blank)
 // by its number alone.

@@ -20,23 +20,6 @@ inline constexpr char16_t DesignCaption[] = u"Quorvel字符串加密解密器";
 inline constexpr char16_t ContentPrompt[] = u"请输入需要加密的文本内容...\r\n";  // Memo1
 inline constexpr char16_t ResultPrompt[] = u"请输入需要解密的文本内容...\r\n";   // Memo2
 
-// The error box's texts for failures that carry no message of their own.
-inline constexpr char16_t OutOfMemory[] = u"Out of memory";
-inline constexpr char16_t OutOfMemoryChinese[] = u"内存不足";
-inline constexpr char16_t UnknownError[] = u"Unknown error";
-
-// A paste into a text box whose characters the box takes as line breaks (%1: them as U+XXXX, %2: how
-// many in all).
-inline constexpr char16_t PastedLineSeparators[] =
-    u"The pasted text's %1 (%2 in all) became line breaks: a text box can't hold these characters.";
-inline constexpr char16_t PastedLineSeparatorsChinese[] =
-    u"粘贴的文本中的 %1（共 %2 个）已变为换行：文本框无法保存这些字符。";
-
-// A pasted key holding a NUL is refused; the key box keeps its key.
-inline constexpr char16_t KeyNulRefused[] =
-    u"A key can't hold a NUL character (U+0000): the key box keeps its key.";
-inline constexpr char16_t KeyNulRefusedChinese[] = u"密钥不能含有 NUL 字符（U+0000）：密钥框保留原来的密钥。";
-
 // Bytes of text that each box's replaced documents (what Ctrl+Z goes back to) may hold together,
 // beyond the newest one, which is always kept.
 inline constexpr std::size_t ReplacedTextBudget = std::size_t{64} << 20;

@@ -6,7 +6,8 @@
 #include <exception>
 #include <new>
 
-#include "form/FormTexts.h"
+#include "form/FormMessages.h"
+#include "win32/UserLanguage.h"
 #include "win32/WideText.h"
 
 TApplication* Application = nullptr;
@@ -52,11 +53,11 @@ void TApplication::ShowException() const {
     try {
         throw;
     } catch (const std::bad_alloc&) {
-        ShowException(FormTexts::OutOfMemory);
+        ShowException(FormMessages::OutOfMemory(UserLanguage()));
     } catch (const std::exception& error) {
         ShowException(WideText::FromAnsi(error.what()));
     } catch (...) {
-        ShowException(FormTexts::UnknownError);
+        ShowException(FormMessages::UnknownError(UserLanguage()));
     }
 }
 

@@ -8,6 +8,7 @@
 #include <QRegion>
 #include <QShortcut>
 #include <QTimer>
+#include <QWindow>
 #include <utility>
 
 #include "SkinCaptionButton.h"
@@ -177,6 +178,8 @@ bool SkinFrame::event(QEvent* event) {
             HoldSizeIfFixed();
             break;
         case QEvent::WindowActivate:
+            SyncPlace();
+            [[fallthrough]];
         case QEvent::WindowDeactivate:
             update();  // the border follows the title bar's active or inactive colour
             break;
@@ -184,6 +187,17 @@ bool SkinFrame::event(QEvent* event) {
             break;
     }
     return QWidget::event(event);
+}
+
+// Where Qt's idea of the window's place lags behind the platform's (see SkinWindowMove::ScreenOrigin),
+// everything placed from it lands in the wrong spot: message boxes centred over the window, the
+// input method's candidate list beside the caret. Asking the platform for the place it already has
+// brings Qt's idea up to date.
+void SkinFrame::SyncPlace() {
+    QWindow* platformWindow = windowHandle();
+    if (!platformWindow || isMaximized() || isFullScreen()) return;
+    const QPoint origin = SkinWindowMove::ScreenOrigin(platformWindow);
+    if (origin != platformWindow->position()) platformWindow->setPosition(origin);
 }
 
 bool SkinFrame::eventFilter(QObject* watched, QEvent* event) {

@@ -59,6 +59,7 @@ private:
     void MoveFromMenu();
     QRect Inside() const;  // the frame less its border: the title bar, then the client
     void HoldSizeIfFixed();
+    void SyncPlace();
 
     QWidget* client_;
     Qt::WindowFlags clientFlags_;  // the client's own, given back by Release

@@ -166,28 +166,34 @@ private slots:
         QTest::addColumn<QString>("typed");
         QTest::addColumn<int>("left");
         QTest::addColumn<int>("backspaces");
+        QTest::addColumn<int>("selected");  // characters then selected leftwards
         QTest::addColumn<QString>("pasted");
         QTest::addColumn<QByteArray>("ansiKey");
         // clang-format off
-        QTest::newRow("two lines, CR LF")      << "" << 0 << 0 << "ab\r\ncd" << QByteArray("ab");
-        QTest::newRow("two lines, LF")         << "" << 0 << 0 << "ab\ncd" << QByteArray("ab");
-        QTest::newRow("a lone CR")             << "" << 0 << 0 << "ab\rcd" << QByteArray("ab");
-        QTest::newRow("a trailing line break") << "" << 0 << 0 << "密钥\r\n" << QByteArray("\xC3\xDC\xD4\xBF");
-        QTest::newRow("a line break first")    << "" << 0 << 0 << "\r\nab" << QByteArray();
-        QTest::newRow("into the middle")       << "ad" << 1 << 0 << "bc\r\nx" << QByteArray("abcd");
-        QTest::newRow("erased in the middle")  << "abcd" << 1 << 2 << "" << QByteArray("ad");
-        QTest::newRow("one line, kept whole")  << "" << 0 << 0 << "a b\tc" << QByteArray("a b\tc");
+        QTest::newRow("two lines, CR LF")      << "" << 0 << 0 << 0 << "ab\r\ncd" << QByteArray("ab");
+        QTest::newRow("two lines, LF")         << "" << 0 << 0 << 0 << "ab\ncd" << QByteArray("ab");
+        QTest::newRow("a lone CR")             << "" << 0 << 0 << 0 << "ab\rcd" << QByteArray("ab");
+        QTest::newRow("a trailing line break") << "" << 0 << 0 << 0 << "密钥\r\n" << QByteArray("\xC3\xDC\xD4\xBF");
+        QTest::newRow("a line break first")    << "" << 0 << 0 << 0 << "\r\nab" << QByteArray();
+        QTest::newRow("into the middle")       << "ad" << 1 << 0 << 0 << "bc\r\nx" << QByteArray("abcd");
+        QTest::newRow("erased in the middle")  << "abcd" << 1 << 2 << 0 << "" << QByteArray("ad");
+        QTest::newRow("one line, kept whole")  << "" << 0 << 0 << 0 << "a b\tc" << QByteArray("a b\tc");
+        QTest::newRow("over a selection")      << "abcd" << 1 << 0 << 2 << "xyz" << QByteArray("axyzd");
+        QTest::newRow("over the whole key")    << "abcd" << 0 << 0 << 4 << "x\r\ny" << QByteArray("x");
+        QTest::newRow("a line break over a selection") << "abcd" << 1 << 0 << 2 << "\r\nxy" << QByteArray("ad");
         // clang-format on
     }
     void keyBoxTakesTheFirstLineOfAPaste() {
         QFETCH(QString, typed);
         QFETCH(int, left);
         QFETCH(int, backspaces);
+        QFETCH(int, selected);
         QFETCH(QString, pasted);
         QFETCH(QByteArray, ansiKey);
         QTest::keyClicks(Edit1(), typed);
         for (int i = 0; i < left; ++i) QTest::keyClick(Edit1(), Qt::Key_Left);
         for (int i = 0; i < backspaces; ++i) QTest::keyClick(Edit1(), Qt::Key_Backspace);
+        for (int i = 0; i < selected; ++i) QTest::keyClick(Edit1(), Qt::Key_Left, Qt::ShiftModifier);
         QGuiApplication::clipboard()->setText(pasted);
         QTest::keyClick(Edit1(), Qt::Key_V, Qt::ControlModifier);
         Memo1()->SetText(QStringLiteral("text"));
@@ -195,21 +201,31 @@ private slots:
         QCOMPARE(Memo2()->Text(), PeerHex("text", ansiKey.toStdString()));
     }
 
-    // A NUL can't be in a key: the paste is refused, the user told, the key kept.
+    // A NUL can't be in a key: the paste is refused, the user told, the key kept, wherever it is
+    // pasted, over a selection too.
     void keyBoxRefusesANul_data() {
         QTest::addColumn<QString>("pasted");
-        QTest::addColumn<int>("left");  // where it is pasted: the cursor moved left from the end
+        QTest::addColumn<int>("left");      // where it is pasted: the cursor moved left from the end
+        QTest::addColumn<int>("selected");  // characters selected leftwards from there
         const QChar nul(0);
-        QTest::newRow("between letters") << QStringLiteral("c") + nul + QStringLiteral("d") << 0;
-        QTest::newRow("after a letter") << QStringLiteral("c") + nul << 1;
-        QTest::newRow("before a letter") << nul + QStringLiteral("c") << 0;
-        QTest::newRow("alone") << QString(nul) << 1;
+        // clang-format off
+        QTest::newRow("between letters")               << QStringLiteral("c") + nul + QStringLiteral("d") << 0 << 0;
+        QTest::newRow("after a letter")                << QStringLiteral("c") + nul                       << 1 << 0;
+        QTest::newRow("before a letter")               << nul + QStringLiteral("c")                       << 0 << 0;
+        QTest::newRow("alone")                         << QString(nul)                                    << 1 << 0;
+        QTest::newRow("alone, over the whole key")     << QString(nul)                                    << 0 << 2;
+        QTest::newRow("two, over a letter")            << QString(2, nul)                                 << 0 << 1;
+        QTest::newRow("before a letter, over a letter") << nul + QStringLiteral("c")                      << 1 << 1;
+        QTest::newRow("after a letter, over a letter") << QStringLiteral("c") + nul                       << 0 << 1;
+        // clang-format on
     }
     void keyBoxRefusesANul() {
         QFETCH(QString, pasted);
         QFETCH(int, left);
+        QFETCH(int, selected);
         QTest::keyClicks(Edit1(), "ab");
         for (int i = 0; i < left; ++i) QTest::keyClick(Edit1(), Qt::Key_Left);
+        for (int i = 0; i < selected; ++i) QTest::keyClick(Edit1(), Qt::Key_Left, Qt::ShiftModifier);
         QGuiApplication::clipboard()->setText(pasted);
         const ErrorBoxAnswer answer;
         QTest::keyClick(Edit1(), Qt::Key_V, Qt::ControlModifier);
@@ -218,6 +234,35 @@ private slots:
         Memo1()->SetText(QStringLiteral("text"));
         Click("Button1");
         QCOMPARE(Memo2()->Text(), PeerHex("text", "ab"));
+    }
+
+    // A text dropped on the key box goes in where it is dropped, whatever was selected; one with a
+    // NUL is refused.
+    void keyBoxTakesADrop_data() {
+        QTest::addColumn<QString>("dropped");
+        QTest::addColumn<QByteArray>("ansiKey");
+        QTest::newRow("letters") << QStringLiteral("xy") << QByteArray("abcdxy");
+        QTest::newRow("a NUL") << QString(QChar(0)) << QByteArray("abcd");
+    }
+    void keyBoxTakesADrop() {
+        QFETCH(QString, dropped);
+        QFETCH(QByteArray, ansiKey);
+        QTest::keyClicks(Edit1(), "abcd");
+        Edit1()->setSelection(1, 2);
+        QMimeData text;
+        text.setText(dropped);
+        const QPoint end(Edit1()->width() - 3, Edit1()->height() / 2);  // past the last mask character
+        QDragEnterEvent enter(end, Qt::CopyAction, &text, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(Edit1(), &enter);
+        QDragMoveEvent move(end, Qt::CopyAction, &text, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(Edit1(), &move);
+        const ErrorBoxAnswer answer;
+        QDropEvent drop(end, Qt::CopyAction, &text, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(Edit1(), &drop);
+        QCOMPARE(answer.Message().contains("NUL"), dropped.contains(QChar(0)));
+        Memo1()->SetText(QStringLiteral("text"));
+        Click("Button1");
+        QCOMPARE(Memo2()->Text(), PeerHex("text", ansiKey.toStdString()));
     }
 
     // Pasted characters that a text box takes as line breaks: the box says which, and how many.

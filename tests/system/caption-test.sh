@@ -43,7 +43,7 @@ menu_place() {
     [ "$w" = "$wid" ] || eval "$(xdotool getwindowgeometry --shell "$w" | sed 's/^/MENU_/')"
   done
 }
-near() { [ $(($1 - $2)) -le 8 ] && [ $(($2 - $1)) -le 8 ]; }
+near() { [ $(($1 - $2)) -le "${3:-8}" ] && [ $(($2 - $1)) -le "${3:-8}" ]; }  # within 8 pixels, or $3
 title() { xdotool mousemove $((X + $1)) $((Y + 14)); }  # a point on the title bar
 settle() { sleep "${1:-0.7}"; }
 
@@ -225,6 +225,22 @@ if same result-enter result-keypad-enter && ! same result-undone result-keypad-e
 else fail "keypad Enter on the focused encrypt button"; fi
 xdotool key alt+F4
 expect_exit_zero "$pid" "Alt+F4"
+
+# A message box opens centred over the window (Qt's idea of where the frameless window is must
+# follow the window manager's): decrypting what is no hex says so.
+start
+place
+xdotool mousemove $((X + 200)) $((Y + 290)) click 1 key ctrl+a type 'zz'
+xdotool mousemove $((X + 296)) $((Y + 205)) click 1  # the decrypt button
+settle
+menu_place
+shot message-box
+# (Qt centres the box's frame, the window manager's title bar included: 40 pixels of room.)
+if near $((MENU_X + MENU_WIDTH / 2)) $((X + WIDTH / 2)) 40 && near $((MENU_Y + MENU_HEIGHT / 2)) $((Y + HEIGHT / 2)) 40; then
+  pass "the message box opens over the window"
+else fail "the message box opens at $MENU_X,$MENU_Y (${MENU_WIDTH}x$MENU_HEIGHT), not over the window at $X,$Y"; fi
+xdotool key Return alt+F4
+expect_exit_zero "$pid" "after the message box"
 
 # The look: the skin gives every colour, so a dark desktop theme changes no pixel of the window.
 for theme in Adwaita Adwaita:dark; do
