@@ -29,6 +29,9 @@ enum Text {
     NotWholeBlocksText,
     ListSeparator,
     More,
+    EncryptingText,
+    DecryptingText,
+    CancelText,
 };
 
 struct Row {
@@ -76,13 +79,16 @@ constexpr std::array Rows{
         u"%1 个十六进制数字，不是完整的 8 字节块\u2014\u2014十六进制文本被截断了吗？最后一块已用零字节补齐。"},
     Row{ListSeparator,       u", ",                         u"、"},
     Row{More,                u", \u2026",                   u"等"},
+    Row{EncryptingText,      u"Encrypting\u2026",           u"正在加密\u2026"},
+    Row{DecryptingText,      u"Decrypting\u2026",           u"正在解密\u2026"},
+    Row{CancelText,          u"Cancel",                     u"取消"},
 };
 // clang-format on
 
 constexpr bool RowsInOrder() {
     for (std::size_t i = 0; i < Rows.size(); ++i)
         if (Rows[i].text != static_cast<Text>(i)) return false;
-    return Rows.back().text == More;
+    return Rows.back().text == CancelText;
 }
 static_assert(RowsInOrder(), "one row per text, in the order of Text");
 
@@ -186,5 +192,11 @@ std::u16string WrongKey(Language language, std::size_t before, std::size_t total
 std::u16string NotWholeBlocks(Language language, std::size_t digits) {
     return Fill(Of(NotWholeBlocksText, language), {Number(digits)});
 }
+
+std::u16string Working(Language language, Command command) {
+    return std::u16string(Of(command == Command::Encrypt ? EncryptingText : DecryptingText, language));
+}
+
+std::u16string Cancel(Language language) { return std::u16string(Of(CancelText, language)); }
 
 }  // namespace FormMessages

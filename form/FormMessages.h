@@ -56,6 +56,10 @@ std::u16string WrongKey(Language language, std::size_t before, std::size_t total
 // `digits` that are not whole 8-byte blocks.
 std::u16string NotWholeBlocks(Language language, std::size_t digits);
 
+// What a long command shows while it runs ("Encrypting…"), and the caption of its cancel button.
+std::u16string Working(Language language, Command command);
+std::u16string Cancel(Language language);
+
 // "'ש' (U+05E9)"; a character that shows nothing (a control character, a lone surrogate, a blank)
 // by its number alone.
 std::u16string Shown(char32_t character);
