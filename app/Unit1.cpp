@@ -214,7 +214,8 @@ void TForm1::SetBusy(bool busy) {
     for (QPushButton* button : {ui_->Button1, ui_->Button2}) button->setEnabled(!busy);
     for (TMemo* memo : {ui_->Memo1, ui_->Memo2}) memo->setReadOnly(busy);
     ui_->Edit1->setReadOnly(busy);
-    if (!busy && focusBefore_) focusBefore_->setFocus();
+    if (!busy && focusBefore_) focusBefore_->setFocus();  // where it was, as after a short command
+    if (!busy) focusBefore_ = nullptr;
 }
 
 void TForm1::closeEvent(QCloseEvent* event) {

@@ -111,6 +111,12 @@ private slots:
         QVERIFY(Progress()->geometry().intersects(Memo2()->geometry()));  // over the box it writes
         QCOMPARE(Progress()->window(), form_->window());                  // inside the window
 
+        // The boxes take no edit and no Ctrl+Z while it runs.
+        QTest::keyClick(Memo2(), Qt::Key_Z, Qt::ControlModifier);
+        QTest::keyClicks(Memo1(), QStringLiteral("typed"));
+        QCOMPARE(Memo2()->Text(), QString());  // emptied as the command began
+        QCOMPARE(ended.count(), 0);
+
         QTest::keyClick(form_.get(), Qt::Key_Escape);
         QVERIFY(ended.count() > 0 || ended.wait(Patience));
         ExpectIdle();
