@@ -205,7 +205,7 @@ void TForm1::EndCommand() {
             QMessageBox::warning(this, QString::fromUtf16(FormTexts::ApplicationTitle),
                                  QStringView(message).toString());
     });
-    emit commandEnded();
+    emit CommandEnded();
 }
 
 // While a command runs: no other command can start, and the boxes it read or writes can't change.

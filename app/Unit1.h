@@ -49,7 +49,7 @@ public:
 signals:
     // An encrypt or decrypt command has ended (written, refused, cancelled or failed) and the window
     // takes clicks again.
-    void commandEnded();
+    void CommandEnded();
 
 protected:
     void resizeEvent(QResizeEvent* event) override;

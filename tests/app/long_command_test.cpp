@@ -99,7 +99,7 @@ private slots:
         Memo2()->SetText(QStringLiteral("earlier result"));
         Memo2()->SetText(QStringLiteral("result before"));
         Memo2()->setFocus();
-        QSignalSpy ended(form_.get(), &TForm1::commandEnded);
+        QSignalSpy ended(form_.get(), &TForm1::CommandEnded);
         const ErrorBoxAnswer noBox;
 
         StartAndWaitForProgress("Button1", ended);
@@ -134,7 +134,7 @@ private slots:
         const QString hex = RepeatedHex(LongText / 16);
         Memo2()->SetText(hex);
         Memo1()->SetText(QStringLiteral("content before"));
-        QSignalSpy ended(form_.get(), &TForm1::commandEnded);
+        QSignalSpy ended(form_.get(), &TForm1::CommandEnded);
         const ErrorBoxAnswer noBox;
 
         StartAndWaitForProgress("Button2", ended);
@@ -153,7 +153,7 @@ private slots:
     // Run to its end, a long command writes what a short one would, and the window was busy all along.
     void longEncryptRunsToItsEndWhileTheWindowAnswers() {
         Memo1()->SetText(QString(LongText, QChar(u'a')));
-        QSignalSpy ended(form_.get(), &TForm1::commandEnded);
+        QSignalSpy ended(form_.get(), &TForm1::CommandEnded);
         int ticks = 0, busyTicks = 0;
         QTimer ticking;
         connect(&ticking, &QTimer::timeout, this, [&] {
@@ -174,7 +174,7 @@ private slots:
     void closingDuringALongCommandStopsItAndCloses() {
         Memo1()->SetText(QString(LongText, QChar(u'a')));
         Memo2()->SetText(QStringLiteral("result before"));
-        QSignalSpy ended(form_.get(), &TForm1::commandEnded);
+        QSignalSpy ended(form_.get(), &TForm1::CommandEnded);
         const ErrorBoxAnswer noBox;
         Button("Button1")->click();
         QCOMPARE(ended.count(), 0);

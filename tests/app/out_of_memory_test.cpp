@@ -147,7 +147,7 @@ private slots:
             FailFromSize = SIZE_MAX;
             waitCursorAtErrorBox = QApplication::overrideCursor() != nullptr;
         });
-        QSignalSpy ended(form.get(), &TForm1::commandEnded);
+        QSignalSpy ended(form.get(), &TForm1::CommandEnded);
         FailFromSize = std::size_t{2} << 20;  // the text's ANSI copy grows past 2 MiB
         QTest::mouseClick(encrypt, Qt::LeftButton);
         QVERIFY(!encrypt->isEnabled());  // running in the background

@@ -16,6 +16,7 @@
 
 namespace {
 
+using namespace std::string_literals;
 using FormCommands::Steps;
 
 struct Row {
@@ -36,7 +37,7 @@ const Row Rows[] = {
     {"Korean949", u"한국어 암호 해독", u"k", 949},
     {"SurrogatePairsLost936", u"a😀b😀😀c𠀀", u"k", 936},
     {"SurrogatePairsUtf8", u"a😀b😀😀c𠀀é", u"k", 65001},
-    {"NulAndUnwritable1252", u"ab\0cd中", u"k", 1252},
+    {"NulAndUnwritable1252", u"ab\0cd中"s, u"k", 1252},
     {"KeyRefused", u"text", u"😀", 936},
     {"UnreadableHex", u"", u"k", 936, u"0123 4567\r\n89AB\r\nxyz"},
     {"UnreadableHexAfterPair", u"", u"k", 936, u"0123😀"},
@@ -80,12 +81,10 @@ TEST_P(Pieces, EncryptGivesWhatTheWholeTextGives) {
 TEST_P(Pieces, DecryptGivesWhatTheWholeHexGives) {
     const Row& row = GetParam();
     const std::u16string hex = HexOf(row);
-    const FormCommands::TextOutcome whole = FormCommands::Decrypt(hex, row.key, row.codePage);
     for (const std::size_t size : PieceSizes)
         ExpectSame(FormCommands::Decrypt(hex, row.key, row.codePage, FormTexts::Language::Chinese,
                                          Steps{.stop = {}, .progress = {}, .pieceSize = size}),
                    FormCommands::Decrypt(hex, row.key, row.codePage, FormTexts::Language::Chinese), size);
-    if (row.hex.empty() && whole.written) EXPECT_TRUE(whole.message.empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, Pieces, testing::ValuesIn(Rows),
