@@ -31,9 +31,10 @@ std::u16string_view View(const QString& text) {
 QStringView BoxText(const std::u16string& text) { return text; }
 QLatin1StringView BoxText(const std::string& hex) { return QLatin1StringView(hex); }  // ASCII digits
 
-// A command on a text of up to this many characters ends within about a tenth of a second (1 MiB
-// in 60 ms on the build machine): the window waits for it, showing nothing, as if it ran on the
-// window's own thread. A bigger one runs while the window goes on answering.
+// A command on a text of up to this many characters (at most 4 MiB in a double-byte code page) ends
+// within about a quarter of a second (1 MiB in 60 ms on the build machine): the window waits for it,
+// showing nothing, as if it ran on the window's own thread, and tests and scripts that click see the
+// result at once. A bigger one runs while the window goes on answering.
 constexpr qsizetype WaitedText = qsizetype{2} << 20;
 
 QRect Scaled(const QRect& r, double by) {
