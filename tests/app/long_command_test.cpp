@@ -128,6 +128,8 @@ private slots:
         // Ctrl+Z goes back as if no command had run.
         QTest::keyClick(Memo2(), Qt::Key_Z, Qt::ControlModifier);
         QCOMPARE(Memo2()->Text(), QStringLiteral("earlier result"));
+        QTest::keyClick(Memo2(), Qt::Key_Y, Qt::ControlModifier);
+        QCOMPARE(Memo2()->Text(), QStringLiteral("result before"));
     }
 
     void longDecryptShowsProgressAndItsCancelButtonCancelsIt() {
