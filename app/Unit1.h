@@ -4,8 +4,9 @@
 // and builds Form1 (StartUp). The window's controls come from its design, Unit1.ui; its handlers
 // turn clicks into commands. What encrypt and decrypt do between the boxes and the text cipher, the
 // fixed texts and the web addresses are the form layer's (form/, shared with the native Windows
-// window); the update button and the advertising label open web pages (WebLinks). SkinData1 (app/skin/
-// TSkinData) draws the whole application. The text boxes are TMemo, the advertising label TLabel.
+// window); encrypt and decrypt run on a thread of their own (CommandRun). The update button and the
+// advertising label open web pages (WebLinks). SkinData1 (app/skin/TSkinData) draws the whole
+// application. The text boxes are TMemo, the advertising label TLabel.
 #pragma once
 
 #include <QPointer>
