@@ -1,11 +1,13 @@
 #include "Unit1.h"
 
+#include <QCloseEvent>
 #include <QFontMetrics>
 #include <QMessageBox>
 #include <QResizeEvent>
 #include <QScreen>
 #include <string>
 
+#include "CommandRun.h"
 #include "TApplication.h"
 #include "WaitCursor.h"
 #include "WebLinks.h"
@@ -29,26 +31,11 @@ std::u16string_view View(const QString& text) {
 QStringView BoxText(const std::u16string& text) { return text; }
 QLatin1StringView BoxText(const std::string& hex) { return QLatin1StringView(hex); }  // ASCII digits
 
-// A command as designed: the box that it writes is emptied first, then written, under the wait
-// cursor; when the command refuses, the box gets its text back. What the command has to say comes
-// last, in a message box over the window under the application title.
-template <class Command>
-void RunCommand(QWidget* window, TMemo* written, Command&& command) {
-    std::u16string message;
-    {
-        const WaitCursor waitCursor;
-        written->Clear();
-        auto outcome = command();
-        if (outcome.written)
-            written->SetText(BoxText(outcome.text));
-        else
-            written->undo();
-        message = std::move(outcome.message);
-    }
-    if (!message.empty())
-        QMessageBox::warning(window, QString::fromUtf16(FormTexts::ApplicationTitle),
-                             QStringView(message).toString());
-}
+// A command on a text of up to this many characters (at most 4 MiB in a double-byte code page) ends
+// within about a quarter of a second (1 MiB in 60 ms on the build machine): the window waits for it,
+// showing nothing, as if it ran on the window's own thread, and tests and scripts that click see the
+// result at once. A bigger one runs while the window goes on answering.
+constexpr qsizetype WaitedText = qsizetype{2} << 20;
 
 QRect Scaled(const QRect& r, double by) {
     return QRect(qRound(r.x() * by), qRound(r.y() * by), qRound(r.width() * by), qRound(r.height() * by));
@@ -161,19 +148,97 @@ void TForm1::FormCreate(QObject*) {
         QStringView(FormCommands::Caption(View(windowTitle()), View(ui_->Edit_SoftVer->text()))).toString());
 }
 
+// A command as designed: the box that it writes is emptied first, then the boxes are read, and the
+// work runs on a thread of its own (CommandRun) while the window goes on answering, the buttons
+// that start commands disabled and the boxes read-only. At its end the box is written; when the
+// command refused or was cancelled, the box gets its text back. What the command has to say comes
+// last, in a message box over the window under the application title.
+template <class Command>
+void TForm1::RunCommand(TMemo* read, TMemo* written, FormMessages::Command which, Command&& command) {
+    if (command_) return;  // one at a time: the cipher's work storage is module-wide
+    waitCursor_ = std::make_unique<WaitCursor>();
+    bool waited = false;
+    try {
+        written->Clear();
+        QString text = read->Text();  // the boxes are read here, on the window's thread
+        waited = text.size() <= WaitedText;
+        const FormTexts::Language language = TApplication::MessageLanguage();
+        auto work = [written, text = std::move(text), key = ui_->Edit1->Key(), codePage = CodePage::Active(),
+                     language, command = std::forward<Command>(command)](const FormCommands::Steps& steps) {
+            auto outcome = std::make_shared<decltype(command(View(text), key, codePage, language, steps))>(
+                command(View(text), key, codePage, language, steps));
+            // Back on the window's thread: writes the box, gives what is to be said.
+            return std::function<std::u16string()>([written, outcome] {
+                if (outcome->written)
+                    written->SetText(BoxText(outcome->text));
+                else
+                    written->undo();
+                return std::move(outcome->message);
+            });
+        };
+        command_ = std::make_unique<CommandRun>(
+            written, QStringView(FormMessages::Working(language, which)).toString(),
+            QStringView(FormMessages::Cancel(language)).toString(), std::move(work));
+    } catch (...) {
+        waitCursor_.reset();  // gone before the error box shows, as the command is
+        throw;
+    }
+    connect(command_.get(), &CommandRun::Ended, this, &TForm1::EndCommand, Qt::QueuedConnection);
+    if (waited) {
+        command_->WaitForEnd();
+        EndCommand();
+    } else {
+        SetBusy(true);
+    }
+}
+
+void TForm1::EndCommand() {
+    if (!command_ || !command_->HasEnded()) return;  // a late word from a run already ended
+    const std::unique_ptr<CommandRun> run = std::move(command_);
+    SetBusy(false);
+    TApplication::Run([&] {
+        std::u16string message;
+        {
+            const std::unique_ptr<WaitCursor> waitCursor = std::move(waitCursor_);  // gone before any box
+            message = run->Result()();  // an error of the work: the written box stays empty
+        }
+        if (!message.empty())
+            QMessageBox::warning(this, QString::fromUtf16(FormTexts::ApplicationTitle),
+                                 QStringView(message).toString());
+    });
+    emit CommandEnded();
+}
+
+// While a command runs: no other command can start, and the boxes it read or writes can't change.
+void TForm1::SetBusy(bool busy) {
+    if (busy) focusBefore_ = QApplication::focusWidget();
+    for (QPushButton* button : {ui_->Button1, ui_->Button2}) button->setEnabled(!busy);
+    for (TMemo* memo : {ui_->Memo1, ui_->Memo2}) memo->setReadOnly(busy);
+    ui_->Edit1->setReadOnly(busy);
+    if (!busy && focusBefore_) focusBefore_->setFocus();  // where it was, as after a short command
+    if (!busy) focusBefore_ = nullptr;
+}
+
+void TForm1::closeEvent(QCloseEvent* event) {
+    if (command_) {
+        command_->Cancel();
+        command_->WaitForEnd();  // it stops at the end of the piece it works on
+        EndCommand();
+    }
+    QWidget::closeEvent(event);
+}
+
 // Encrypt: the content box's text under the key, as hex text into the result box.
 void TForm1::Button1Click(QObject*) {
-    RunCommand(this, ui_->Memo2, [this] {
-        return FormCommands::Encrypt(View(ui_->Memo1->Text()), ui_->Edit1->Key(), CodePage::Active(),
-                                     TApplication::MessageLanguage());
+    RunCommand(ui_->Memo1, ui_->Memo2, FormMessages::Command::Encrypt, [](auto&&... arguments) {
+        return FormCommands::Encrypt(std::forward<decltype(arguments)>(arguments)...);
     });
 }
 
 // Decrypt: the result box's hex text under the key, as text into the content box.
 void TForm1::Button2Click(QObject*) {
-    RunCommand(this, ui_->Memo1, [this] {
-        return FormCommands::Decrypt(View(ui_->Memo2->Text()), ui_->Edit1->Key(), CodePage::Active(),
-                                     TApplication::MessageLanguage());
+    RunCommand(ui_->Memo2, ui_->Memo1, FormMessages::Command::Decrypt, [](auto&&... arguments) {
+        return FormCommands::Decrypt(std::forward<decltype(arguments)>(arguments)...);
     });
 }
 

@@ -12,7 +12,7 @@ std::size_t FirstLost(std::u16string_view text, std::u16string_view back) {
     const std::size_t at = static_cast<std::size_t>(
         std::mismatch(text.begin(), text.begin() + shorter, back.begin()).first - text.begin());
     if (at == shorter && text.size() == back.size()) return text.npos;
-    return at > 0 && IsLowSurrogate(text[at]) && IsHighSurrogate(text[at - 1]) ? at - 1 : at;
+    return CharacterStart(text, at);
 }
 
 bool Holds(std::u16string_view character, unsigned codePage) {

@@ -17,6 +17,12 @@ constexpr char32_t CharacterAt(std::u16string_view text, std::size_t at) {
         return 0x10000 + ((char32_t{text[at]} - 0xD800) << 10) + (char32_t{text[at + 1]} - 0xDC00);
     return text[at];
 }
+// Where the character that unit `at` belongs to starts: one unit back when `at` is the low half of a
+// surrogate pair. A text cut there splits no pair.
+constexpr std::size_t CharacterStart(std::u16string_view text, std::size_t at) {
+    return at > 0 && at < text.size() && IsLowSurrogate(text[at]) && IsHighSurrogate(text[at - 1]) ? at - 1
+                                                                                                   : at;
+}
 constexpr char16_t HighSurrogateOf(char32_t character) {
     return static_cast<char16_t>(0xD800 + ((character - 0x10000) >> 10));
 }

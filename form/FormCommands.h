@@ -5,6 +5,9 @@
 // conversions both ways are codepage/'s, the same that the command line uses.
 #pragma once
 
+#include <cstddef>
+#include <functional>
+#include <stop_token>
 #include <string>
 #include <string_view>
 
@@ -16,23 +19,33 @@ namespace FormCommands {
 // What a command leaves for the window: the written box's new text, and anything to tell the user.
 template <class Text>
 struct Outcome {
-    Text text;               // the written box's new text (result box for encrypt, content box for decrypt)
-    bool written = true;     // false: the command refused; the written box keeps (gets back) its text
+    Text text;            // the written box's new text (result box for encrypt, content box for decrypt)
+    bool written = true;  // false: the command refused or was cancelled; the written box gets its text back
     std::u16string message;  // shown to the user after the box is written; empty: nothing to say
+    bool cancelled = false;  // stopped on request, before its end: nothing written, nothing to say
 };
 // Encrypt's text is hex digits, ASCII, the same bytes in every ANSI code page: a window may set it
 // as Latin-1 text, and a big one is never held twice as wide.
 using HexOutcome = Outcome<std::string>;
 using TextOutcome = Outcome<std::u16string>;
 
+// How a command works through a big text: piece by piece, telling between pieces how far it got and
+// looking whether it is to stop. It may run on a thread of its own, but only one command at a time
+// (the cipher's work storage is module-wide); the texts it reads must not change while it runs.
+struct Steps {
+    std::stop_token stop;                  // once stop is requested, the command ends cancelled
+    std::function<void(double)> progress;  // the share of the work done, 0 to 1; never falls, ends at 1
+    std::size_t pieceSize = std::size_t{1} << 20;  // characters or bytes of a conversion's piece
+};
+
 // Button1Click's work: the content box's whole text (lines joined by CR LF) under the key box's
 // text, in the code page, as uppercase hex text. Messages come in `language`.
 HexOutcome Encrypt(std::u16string_view content, std::u16string_view key,
                    unsigned codePage = CodePage::Active(),
-                   FormTexts::Language language = FormTexts::Language::English);
+                   FormTexts::Language language = FormTexts::Language::English, const Steps& steps = {});
 // Button2Click's work: the result box's whole text read as hex under the key, back to text.
 TextOutcome Decrypt(std::u16string_view hex, std::u16string_view key, unsigned codePage = CodePage::Active(),
-                    FormTexts::Language language = FormTexts::Language::English);
+                    FormTexts::Language language = FormTexts::Language::English, const Steps& steps = {});
 
 // A text box's line-break rule: every lone CR or LF becomes CR LF, as a multi-line box holds it.
 std::u16string AdjustLineBreaks(std::u16string_view text);

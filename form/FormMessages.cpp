@@ -33,6 +33,10 @@ enum Text {
     UnknownErrorText,
     PastedLineSeparatorsText,
     KeyNulRefusedText,
+    EncryptingText,
+    DecryptingText,
+    CancelText,
+    TextCount,  // how many texts there are
 };
 
 struct Row {
@@ -88,13 +92,16 @@ constexpr std::array Rows{
     Row{KeyNulRefusedText,
         u"A key can't hold a NUL character (U+0000): the key box keeps its key.",
         u"密钥不能含有 NUL 字符（U+0000）：密钥框保留原来的密钥。"},
+    Row{EncryptingText,      u"Encrypting\u2026",           u"正在加密\u2026"},
+    Row{DecryptingText,      u"Decrypting\u2026",           u"正在解密\u2026"},
+    Row{CancelText,          u"Cancel",                     u"取消"},
 };
 // clang-format on
 
 constexpr bool RowsInOrder() {
     for (std::size_t i = 0; i < Rows.size(); ++i)
         if (Rows[i].text != static_cast<Text>(i)) return false;
-    return Rows.back().text == KeyNulRefusedText;
+    return Rows.size() == TextCount;
 }
 static_assert(RowsInOrder(), "one row per text, in the order of Text");
 
@@ -208,5 +215,11 @@ std::u16string PastedLineSeparators(Language language, std::u16string_view names
 }
 
 std::u16string KeyNulRefused(Language language) { return std::u16string(Of(KeyNulRefusedText, language)); }
+
+std::u16string Working(Language language, Command command) {
+    return std::u16string(Of(command == Command::Encrypt ? EncryptingText : DecryptingText, language));
+}
+
+std::u16string Cancel(Language language) { return std::u16string(Of(CancelText, language)); }
 
 }  // namespace FormMessages

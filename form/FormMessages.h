@@ -68,6 +68,10 @@ std::u16string PastedLineSeparators(Language language, std::u16string_view names
 // A key with a NUL in it is refused; the key box keeps its key.
 std::u16string KeyNulRefused(Language language);
 
+// What a long command shows while it runs ("Encrypting…"), and the caption of its cancel button.
+std::u16string Working(Language language, Command command);
+std::u16string Cancel(Language language);
+
 // "'ש' (U+05E9)"; a character that shows nothing (a control character, a lone surrogate, a blank)
 // by its number alone.
 std::u16string Shown(char32_t character);

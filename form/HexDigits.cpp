@@ -35,32 +35,34 @@ char AsTheCodePageWritesIt(std::u16string_view character, unsigned codePage) {
 
 }  // namespace
 
-Reading Read(std::u16string_view hex, unsigned codePage) {
-    Reading reading;
-    reading.digits.resize(hex.size());  // room for every unit being a digit
-    char* out = reading.digits.data();
-    std::size_t offset = 0, line = 1, lineStart = 0;  // lineStart: the offset that begins the line
-    for (std::size_t at = 0; at < hex.size(); ++offset) {
+bool Reader::Add(std::u16string_view hex) {
+    if (reading_.bad) return false;
+    std::string& digits = reading_.digits;
+    const std::size_t before = digits.size();
+    digits.resize(before + hex.size());  // room for every unit being a digit
+    char* out = digits.data() + before;
+    for (std::size_t at = 0; at < hex.size(); ++offset_) {
         std::size_t units = 1;
         char byte = static_cast<char>(hex[at]);
         if (hex[at] >= 0x80) {
             units = CodePage::CharacterAt(hex, at) > 0xFFFF ? 2 : 1;
-            byte = AsTheCodePageWritesIt(hex.substr(at, units), codePage);
+            byte = AsTheCodePageWritesIt(hex.substr(at, units), codePage_);
         }
         const Kind kind = Kinds[static_cast<unsigned char>(byte)];
         *out = byte;  // kept only when it is a digit
         out += kind == Digit;
         if (kind == LineFeed) {
-            ++line;
-            lineStart = offset + 1;
+            ++line_;
+            lineStart_ = offset_ + 1;
         } else if (kind == Stop) {
-            reading.bad = BadCharacter{CodePage::CharacterAt(hex, at), offset, line, offset - lineStart + 1};
+            reading_.bad =
+                BadCharacter{CodePage::CharacterAt(hex, at), offset_, line_, offset_ - lineStart_ + 1};
             break;
         }
         at += units;
     }
-    reading.digits.resize(static_cast<std::size_t>(out - reading.digits.data()));
-    return reading;
+    digits.resize(static_cast<std::size_t>(out - digits.data()));
+    return !reading_.bad;
 }
 
 }  // namespace HexDigits

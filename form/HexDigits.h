@@ -24,6 +24,19 @@ struct Reading {
     std::optional<BadCharacter> bad;
 };
 
-Reading Read(std::u16string_view hex, unsigned codePage);
+// Reads the hex in pieces, each cut where no surrogate pair is split; places count from the start of
+// the whole hex.
+class Reader {
+public:
+    explicit Reader(unsigned codePage) : codePage_(codePage) {}
+    // Reads the next piece; false once a bad character has stopped the reading (the rest is not read).
+    bool Add(std::u16string_view piece);
+    Reading& Result() { return reading_; }
+
+private:
+    unsigned codePage_;
+    Reading reading_;
+    std::size_t offset_ = 0, line_ = 1, lineStart_ = 0;  // lineStart_: the offset that begins the line
+};
 
 }  // namespace HexDigits

@@ -40,8 +40,8 @@ private:
 
 }  // namespace
 
-FormMessages::TextLosses InText(std::u16string_view text, std::string_view ansi, unsigned codePage) {
-    FormMessages::TextLosses losses;
+void InText(std::u16string_view text, std::string_view ansi, unsigned codePage,
+            FormMessages::TextLosses& losses) {
     std::size_t at = text.find(u'\0');
     if (!CodePage::IsAscii(text))
         at = std::min(at, CodePage::FirstLost(text, CodePage::FromAnsi(ansi, codePage)));
@@ -60,7 +60,6 @@ FormMessages::TextLosses InText(std::u16string_view text, std::string_view ansi,
         else
             losses.moreKinds = true;
     }
-    return losses;
 }
 
 FormMessages::KeyLosses InKey(std::u16string_view key, std::string_view ansiKey, unsigned codePage) {

@@ -10,8 +10,10 @@
 
 namespace LostCharacters {
 
-// `ansi` is what CodePage::ToAnsi made of `text`.
-FormMessages::TextLosses InText(std::u16string_view text, std::string_view ansi, unsigned codePage);
+// Adds the losses of `text` to `losses`; `ansi` is what CodePage::ToAnsi made of it. A long text may
+// come in pieces, each cut where no surrogate pair is split: the losses add up to the whole text's.
+void InText(std::u16string_view text, std::string_view ansi, unsigned codePage,
+            FormMessages::TextLosses& losses);
 
 // `ansiKey` is what CodePage::ToAnsi made of `key`. Every copy of the key made here is wiped.
 FormMessages::KeyLosses InKey(std::u16string_view key, std::string_view ansiKey, unsigned codePage);

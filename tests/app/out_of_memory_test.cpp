@@ -14,6 +14,7 @@
 #include <QLocale>
 #include <QProcess>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTest>
 #include <atomic>
 #include <cstdlib>
@@ -127,6 +128,42 @@ private slots:
 
         QTest::mouseClick(encrypt, Qt::LeftButton);  // and the program goes on working
         QCOMPARE(result->Text().size(), 16 * ((text.size() + 7) / 8));
+    }
+
+    // A text big enough that the command runs in the background: the error reaches the window's
+    // thread and shows as ever, the result box stays empty, and the window takes the next command.
+    void backgroundEncryptRunningOutOfMemoryShowsTheError() {
+        const auto form = StartUp(*static_cast<TApplication*>(qApp));
+        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+        auto* content = form->findChild<TMemo*>("Memo1");
+        auto* result = form->findChild<TMemo*>("Memo2");
+        auto* encrypt = form->findChild<QPushButton*>("Button1");
+        const QString text = QString(3 << 20, QChar(u'q'));
+        content->SetText(text);
+        form->findChild<QLineEdit*>("Edit1")->setText("key");
+
+        bool waitCursorAtErrorBox = true;
+        const ErrorBoxAnswer answer([&] {
+            FailFromSize = SIZE_MAX;
+            waitCursorAtErrorBox = QApplication::overrideCursor() != nullptr;
+        });
+        QSignalSpy ended(form.get(), &TForm1::CommandEnded);
+        FailFromSize = std::size_t{2} << 20;  // the text's ANSI copy grows past 2 MiB
+        QTest::mouseClick(encrypt, Qt::LeftButton);
+        QVERIFY(!encrypt->isEnabled());  // running in the background
+        QVERIFY(ended.wait(600000));
+        FailFromSize = SIZE_MAX;
+
+        QCOMPARE(answer.Message(), OutOfMemory());
+        QVERIFY(!waitCursorAtErrorBox);
+        QCOMPARE(QApplication::overrideCursor(), nullptr);
+        QVERIFY(content->Text() == text);
+        QCOMPARE(result->Text(), QString());
+        QVERIFY(encrypt->isEnabled());
+
+        content->SetText(QStringLiteral("abc"));  // and the program goes on working
+        QTest::mouseClick(encrypt, Qt::LeftButton);
+        QCOMPARE(result->Text().size(), 16);
     }
 
     void bigPasteOrCopyUnderALimitIsRefused_data() {

@@ -1,0 +1,206 @@
+// The window during a long command (a text of tens of MiB): it goes on answering, shows the
+// command's progress over the box that the command writes, takes no other command, and lets the
+// command be cancelled (Escape, the cancel button, closing the window) with both boxes as they were.
+// No durations are asserted: only the order of events.
+#include <QApplication>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTimer>
+#include <memory>
+
+#include "ErrorBoxAnswer.h"
+#include "app/StartUp.h"
+#include "app/TMemo.h"
+#include "cipher/Unit_Quorvel.h"
+#include "support/HexBytes.h"
+#include "support/OpenSslDes.h"
+
+namespace {
+
+// Long enough to run well over half a second here (the cipher alone takes about 50 ms a MiB), and a
+// few hundred MB of memory all told.
+constexpr qsizetype LongText = qsizetype{24} << 20;
+
+constexpr int Patience = 600000;  // ms that a long wait may take, on a slow or busy machine
+
+// `times` copies of the hex of eight 'a' bytes under the key "key": what a text of 8 * times 'a'
+// encrypts to, by OpenSSL.
+QString RepeatedHex(qsizetype times) {
+    const OpenSslDes::Cipher peer(Unit_Quorvel::FoldKey("key"));
+    return QString::fromStdString(HexBytes::ToHex(peer.EncryptZeroFilled("aaaaaaaa"))).repeated(times);
+}
+
+}  // namespace
+
+class LongCommandTest : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<TForm1> form_;
+
+    template <class T>
+    T* Control(const char* name) {
+        T* control = form_->findChild<T*>(QString::fromLatin1(name));
+        if (!control) qFatal("no control %s", name);
+        return control;
+    }
+    TMemo* Memo1() { return Control<TMemo>("Memo1"); }
+    TMemo* Memo2() { return Control<TMemo>("Memo2"); }
+    QPushButton* Button(const char* name) { return Control<QPushButton>(name); }
+    QWidget* Progress() { return form_->findChild<QWidget*>(QStringLiteral("CommandProgress")); }
+    bool ProgressShown() { return Progress() && Progress()->isVisible(); }
+
+    // The window takes no other command and no edit of the boxes while a command runs.
+    void ExpectBusy() {
+        QVERIFY(!Button("Button1")->isEnabled());
+        QVERIFY(!Button("Button2")->isEnabled());
+        QVERIFY(Memo1()->isReadOnly());
+        QVERIFY(Memo2()->isReadOnly());
+        QVERIFY(Control<QLineEdit>("Edit1")->isReadOnly());
+        QVERIFY(QApplication::overrideCursor());
+    }
+    void ExpectIdle() {
+        QVERIFY(Button("Button1")->isEnabled());
+        QVERIFY(Button("Button2")->isEnabled());
+        QVERIFY(!Memo1()->isReadOnly());
+        QVERIFY(!Memo2()->isReadOnly());
+        QVERIFY(!Control<QLineEdit>("Edit1")->isReadOnly());
+        QCOMPARE(QApplication::overrideCursor(), nullptr);
+        QVERIFY(!ProgressShown());
+    }
+
+    // Starts a long command with `button` and waits until its progress shows, checking on the way
+    // that the click came back before the command ended and that the window handled a posted event.
+    void StartAndWaitForProgress(const char* button, QSignalSpy& ended) {
+        bool answered = false;
+        Button(button)->click();
+        QCOMPARE(ended.count(), 0);  // the click came back with the command still running
+        ExpectBusy();
+        QTimer::singleShot(0, this, [&] { answered = true; });
+        QTRY_VERIFY_WITH_TIMEOUT(ProgressShown() || ended.count() > 0, Patience);
+        QCOMPARE(ended.count(), 0);  // the progress showed, and the command was still running
+        QVERIFY(answered);           // the window handled an event in the meantime
+        ExpectBusy();
+    }
+
+private slots:
+    void init() {
+        form_ = StartUp(*static_cast<TApplication*>(qApp));
+        QVERIFY(QTest::qWaitForWindowExposed(form_.get()));
+        Control<QLineEdit>("Edit1")->setText("key");
+    }
+    void cleanup() { form_.reset(); }
+
+    void longEncryptShowsProgressAndEscapeCancelsIt() {
+        const QString content(LongText, QChar(u'a'));
+        Memo1()->SetText(content);
+        Memo2()->SetText(QStringLiteral("earlier result"));
+        Memo2()->SetText(QStringLiteral("result before"));
+        Memo2()->setFocus();
+        QSignalSpy ended(form_.get(), &TForm1::CommandEnded);
+        const ErrorBoxAnswer noBox;
+
+        StartAndWaitForProgress("Button1", ended);
+        auto* bar = Progress()->findChild<QProgressBar*>(QStringLiteral("CommandProgressBar"));
+        QVERIFY(bar);
+        QCOMPARE(bar->accessibleName(), QStringLiteral("正在加密…"));  // in the user's language
+        QCOMPARE(Progress()->findChild<QPushButton*>(QStringLiteral("CommandCancel"))->text(),
+                 QStringLiteral("取消"));
+        QVERIFY(Progress()->geometry().intersects(Memo2()->geometry()));  // over the box it writes
+        QCOMPARE(Progress()->window(), form_->window());                  // inside the window
+
+        // The boxes take no edit and no Ctrl+Z while it runs.
+        QTest::keyClick(Memo2(), Qt::Key_Z, Qt::ControlModifier);
+        QTest::keyClicks(Memo1(), QStringLiteral("typed"));
+        QCOMPARE(Memo2()->Text(), QString());  // emptied as the command began
+        QCOMPARE(ended.count(), 0);
+
+        QTest::keyClick(form_.get(), Qt::Key_Escape);
+        QVERIFY(ended.count() > 0 || ended.wait(Patience));
+        ExpectIdle();
+        QVERIFY(Memo1()->Text() == content);
+        QCOMPARE(Memo2()->Text(), QStringLiteral("result before"));
+        QCOMPARE(noBox.Message(), QString());  // a cancelled command says nothing
+        QCOMPARE(QApplication::focusWidget(), Memo2());
+
+        // Ctrl+Z goes back as if no command had run.
+        QTest::keyClick(Memo2(), Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(Memo2()->Text(), QStringLiteral("earlier result"));
+        QTest::keyClick(Memo2(), Qt::Key_Y, Qt::ControlModifier);
+        QCOMPARE(Memo2()->Text(), QStringLiteral("result before"));
+    }
+
+    void longDecryptShowsProgressAndItsCancelButtonCancelsIt() {
+        const QString hex = RepeatedHex(LongText / 16);
+        Memo2()->SetText(hex);
+        Memo1()->SetText(QStringLiteral("content before"));
+        QSignalSpy ended(form_.get(), &TForm1::CommandEnded);
+        const ErrorBoxAnswer noBox;
+
+        StartAndWaitForProgress("Button2", ended);
+        QCOMPARE(Progress()->findChild<QProgressBar*>(QStringLiteral("CommandProgressBar"))->accessibleName(),
+                 QStringLiteral("正在解密…"));
+        QVERIFY(Progress()->geometry().intersects(Memo1()->geometry()));
+        QTest::mouseClick(Progress()->findChild<QPushButton*>(QStringLiteral("CommandCancel")),
+                          Qt::LeftButton);
+        QVERIFY(ended.count() > 0 || ended.wait(Patience));
+        ExpectIdle();
+        QCOMPARE(Memo1()->Text(), QStringLiteral("content before"));
+        QVERIFY(Memo2()->Text() == hex);
+        QCOMPARE(noBox.Message(), QString());
+    }
+
+    // Run to its end, a long command writes what a short one would, and the window was busy all along.
+    void longEncryptRunsToItsEndWhileTheWindowAnswers() {
+        Memo1()->SetText(QString(LongText, QChar(u'a')));
+        QSignalSpy ended(form_.get(), &TForm1::CommandEnded);
+        int ticks = 0, busyTicks = 0;
+        QTimer ticking;
+        connect(&ticking, &QTimer::timeout, this, [&] {
+            ++ticks;
+            busyTicks += !Button("Button1")->isEnabled() && !Button("Button2")->isEnabled();
+        });
+        ticking.start(10);
+        Button("Button1")->click();
+        QVERIFY(ended.wait(Patience));
+        QVERIFY(ticks > 0);  // the timer ran before the command ended
+        QCOMPARE(busyTicks, ticks);
+        ExpectIdle();
+        QVERIFY(Memo2()->Text() == RepeatedHex(LongText / 8));
+    }
+
+    // The exit button (and the caption's close, which takes the same way) during a command: it stops
+    // and the window closes; no error, no crash, and both boxes as they were.
+    void closingDuringALongCommandStopsItAndCloses() {
+        Memo1()->SetText(QString(LongText, QChar(u'a')));
+        Memo2()->SetText(QStringLiteral("result before"));
+        QSignalSpy ended(form_.get(), &TForm1::CommandEnded);
+        const ErrorBoxAnswer noBox;
+        Button("Button1")->click();
+        QCOMPARE(ended.count(), 0);
+        Button("Button3")->click();
+        QCOMPARE(ended.count(), 1);  // ended before the click came back
+        QVERIFY(!form_->isVisible());
+        QCOMPARE(Memo2()->Text(), QStringLiteral("result before"));
+        QCOMPARE(QApplication::overrideCursor(), nullptr);
+        QCOMPARE(noBox.Message(), QString());
+    }
+
+    // The window destroyed during a command (the program's end): the command is stopped first.
+    void destroyingTheWindowDuringACommandStopsIt() {
+        Memo1()->SetText(QString(LongText, QChar(u'a')));
+        Button("Button1")->click();
+        QVERIFY(!Button("Button1")->isEnabled());
+        form_.reset();  // must neither crash nor hang
+    }
+};
+
+int main(int argc, char** argv) {
+    TApplication application(argc, argv);
+    application.setQuitOnLastWindowClosed(false);  // the tests go on after the window closed
+    LongCommandTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+#include "long_command_test.moc"
