@@ -293,6 +293,11 @@ void TMemo::Clear() {
     justCleared_ = true;
 }
 
+void TMemo::TakeBackClear() {
+    undo();
+    history_.DropForward();
+}
+
 // A copy or cut goes through only with room to serve the clipboard; the box keeps its text either way.
 bool TMemo::RoomToCopy() const {
     const QTextCursor cursor = textCursor();

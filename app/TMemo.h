@@ -35,6 +35,9 @@ public:
     void SetText(QLatin1StringView text);
     // Empties the box as a step that Ctrl+Z undoes.
     void Clear();
+    // Gives back the text that the last Clear() took (a command that refused or was cancelled),
+    // leaving no step for Ctrl+Y to empty the box again.
+    void TakeBackClear();
 
     // The replaced documents: their memory budget, the bytes they hold, how many there are.
     void SetHistoryBudget(qsizetype bytes) { history_.SetBudget(bytes); }

@@ -172,7 +172,7 @@ void TForm1::RunCommand(TMemo* read, TMemo* written, FormMessages::Command which
                 if (outcome->written)
                     written->SetText(BoxText(outcome->text));
                 else
-                    written->undo();
+                    written->TakeBackClear();
                 return std::move(outcome->message);
             });
         };

@@ -10,19 +10,23 @@
 #include <QGuiApplication>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QSignalSpy>
 #include <QTest>
 #include <chrono>
+#include <cstdlib>
 #include <fstream>
 #include <memory>
 #include <string>
 
 #include "app/StartUp.h"
 #include "app/TMemo.h"
+#include "app/Unit1.h"
 #include "tests/app/ErrorBoxAnswer.h"
 
 namespace {
 
 constexpr std::int64_t MiB = 1 << 20;
+constexpr int CommandTimeout = 10 * 60 * 1000;  // milliseconds; far beyond the slowest command
 
 // Lines of Chinese and ASCII, CR LF between, about the given size in bytes of code page 936.
 QString Text(std::int64_t ansiBytes) {
@@ -40,8 +44,11 @@ struct Window {
     TMemo* Memo1 = form->findChild<TMemo*>("Memo1");
     TMemo* Memo2 = form->findChild<TMemo*>("Memo2");
     Window() { (void)QTest::qWaitForWindowExposed(form.get()); }
+    // A click, waited for to its end: a big text's command runs on a thread of its own.
     void Click(const char* button) {
+        QSignalSpy ended(form.get(), &TForm1::CommandEnded);
         form->findChild<QPushButton*>(button)->click();
+        if (ended.isEmpty() && !ended.wait(CommandTimeout)) std::abort();
         QCoreApplication::processEvents();  // the result box laid out and painted
     }
 };

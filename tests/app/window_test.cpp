@@ -535,6 +535,12 @@ private slots:
         QVERIFY2(answer.Message().contains(said), qPrintable(answer.Message()));
         QCOMPARE(Memo1()->Text(), QStringLiteral("my draft"));
         QCOMPARE(Memo2()->Text(), result);  // the box that is read stays as it was
+        // The refused command left no step behind: Ctrl+Y doesn't empty the box again, Ctrl+Z goes
+        // back to before "my draft".
+        QTest::keyClick(Memo1(), Qt::Key_Y, Qt::ControlModifier);
+        QCOMPARE(Memo1()->Text(), QStringLiteral("my draft"));
+        QTest::keyClick(Memo1(), Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(Memo1()->Text(), ContentPrompt + "\r\n");
     }
 
     // An empty result box decrypts to an empty content box, with nothing to say.
