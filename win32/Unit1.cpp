@@ -118,6 +118,7 @@ TForm1::TForm1() {
     for (HWND box : {Edit1, Memo1->Handle(), Memo2->Handle()}) SkinControls::SkinBorder(box);
 
     std::vector<AccessibleObject::Part> captionButtons;
+    captionButtons.reserve(SkinCaption::ButtonCount);
     for (int index = 0; index < SkinCaption::ButtonCount; ++index)
         captionButtons.push_back({[this, index] { return caption_.ButtonName(index); },
                                   ROLE_SYSTEM_PUSHBUTTON,
