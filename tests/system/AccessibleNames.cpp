@@ -5,6 +5,7 @@
 // tests/system/win32-window-test.sh, which compares it with the names the Qt window gives.
 #include <initguid.h>
 #include <oleacc.h>
+#include <shellapi.h>
 #include <windows.h>
 
 #include <cstdio>
@@ -47,13 +48,15 @@ void PrintElement(IAccessible* object, long child) {
     SysFreeString(action);
 }
 
-// The window's object, then (withParts) the elements of it that are no window of their own.
-void Print(HWND control, bool withParts = false) {
+// The window's object, then (withParts) the elements of it that are no window of their own; or,
+// given a name to press, only the element of that name, its default action done.
+bool Print(HWND control, bool withParts = false, const std::string& press = {}) {
     IAccessible* object = nullptr;
     if (FAILED(AccessibleObjectFromWindow(control, DWORD(OBJID_CLIENT), IID_IAccessible,
                                           reinterpret_cast<void**>(&object))))
-        return;
-    PrintElement(object, CHILDID_SELF);
+        return false;
+    if (press.empty()) PrintElement(object, CHILDID_SELF);
+    bool pressed = false;
     long children = 0;
     if (withParts && SUCCEEDED(object->get_accChildCount(&children))) {
         for (long child = 1; child <= children; ++child) {
@@ -62,25 +65,48 @@ void Print(HWND control, bool withParts = false) {
             id.vt = VT_I4;
             id.lVal = child;
             IDispatch* window = nullptr;
-            if (object->get_accChild(id, &window) == S_FALSE) PrintElement(object, child);
+            if (object->get_accChild(id, &window) == S_FALSE) {
+                BSTR name = nullptr;
+                object->get_accName(id, &name);
+                if (press.empty())
+                    PrintElement(object, child);
+                else if (Utf8(name) == press && !pressed)
+                    pressed = SUCCEEDED(object->accDoDefaultAction(id));
+                SysFreeString(name);
+            }
             if (window) window->Release();
         }
     }
     object->Release();
+    return pressed;
 }
 
 }  // namespace
 
+// accessible_names.exe: prints the tree; accessible_names.exe press NAME: does the default action
+// of the window's own part named NAME (UTF-8), failing when there is none.
 int main() {
+    int count = 0;
+    wchar_t** arguments = CommandLineToArgvW(GetCommandLineW(), &count);
+    const std::string press = count == 3 && Utf8(arguments[1]) == "press" ? Utf8(arguments[2]) : "";
+    LocalFree(arguments);
     CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
     HWND window = FindWindowW(L"QuorvelForm1", nullptr);
     if (!window) {
         std::fprintf(stderr, "no Quorvel window\n");
         return 1;
     }
-    Print(window, true);
-    for (HWND control = GetWindow(window, GW_CHILD); control; control = GetWindow(control, GW_HWNDNEXT))
-        Print(control);
+    int status = 0;
+    if (!press.empty()) {
+        if (!Print(window, true, press)) {
+            std::fprintf(stderr, "nothing named %s pressed\n", press.c_str());
+            status = 1;
+        }
+    } else {
+        Print(window, true);
+        for (HWND control = GetWindow(window, GW_CHILD); control; control = GetWindow(control, GW_HWNDNEXT))
+            Print(control);
+    }
     CoUninitialize();
-    return 0;
+    return status;
 }

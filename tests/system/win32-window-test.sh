@@ -2,13 +2,15 @@
 # The native Windows window (quorvel.exe) driven under Wine as a person would, in Xvfb with openbox,
 # in a Chinese locale (Windows' ANSI code page 936): paste Chinese text, type a key, click encrypt,
 # and compare the hex with quorvel-cli's for the same text, key and code page; decrypt back with
-# Enter on the focused decrypt button; Enter in the key box presses nothing, Space on a button
-# does; copy and cut in the key box leave the clipboard alone; a screen reader hears the controls
-# by their captions and never the key; Escape leaves the window open, and closes the system menu
-# opened on the icon without leaving the window deaf to clicks; dragging the caption moves
-# it, a double click maximizes and restores it; the close button shows its hint; the exit button
-# ends it with exit code 0. A screenshot of the window as it starts is left in the build folder
-# for a look beside docs/screenshot.png.
+# Enter on the focused decrypt button; Ctrl+Z in the result box brings back what encrypt replaced;
+# Enter in the key box presses nothing, Space on a button does; copy and cut in the key box leave
+# the clipboard alone; a screen reader hears the controls by their captions and never the key,
+# the caption buttons and the link as pressable, and nothing hidden; Escape leaves the window open,
+# and closes the system menu opened on the icon without leaving the window deaf to clicks; dragging
+# the caption moves it, a double click maximizes and restores it, and so do its buttons pressed by
+# a screen reader; the close button shows its hint; a 256 KiB text encrypts to quorvel-cli's hex
+# and decrypts back; the exit button ends it with exit code 0. A screenshot of the window as it
+# starts is left in the build folder for a look beside docs/screenshot.png.
 #   tests/system/win32-window-test.sh BUILD_DIR QUORVEL_CLI [SCREENSHOT]
 # Checks first that the exe needs no DLL but Windows' own. Needs Xvfb, openbox, xdotool, xclip,
 # ImageMagick's import, wine, mingw-w64's objdump, localedef and the fonts-wqy-microhei font
@@ -221,6 +223,17 @@ sleep 1.5
 [ "$(size)" = "$width $height" ] || fail "a second double click didn't restore the window: $(size)"
 read -r left top < <(origin)
 echo "caption double click: maximized ($maxWidth wide) and restored (${width}x$height)"
+
+# A screen reader presses the caption buttons: maximize, then restore (named so once maximized).
+"${chinese[@]}" wine "$build/tests/system/accessible_names.exe" press 最大化 || fail "a screen reader can't press 最大化"
+sleep 1.5
+read -r maxWidth _ < <(size)
+[ "$maxWidth" -gt $((width * 2)) ] || fail "pressing 最大化 through MSAA didn't maximize the window ($maxWidth wide)"
+"${chinese[@]}" wine "$build/tests/system/accessible_names.exe" press 还原 || fail "a screen reader can't press 还原"
+sleep 1.5
+[ "$(size)" = "$width $height" ] || fail "pressing 还原 through MSAA didn't restore the window: $(size)"
+read -r left top < <(origin)
+echo "screen reader: pressed 最大化 and 还原, the window maximized and restored"
 
 # A hint names the close button: a window of the program's own beside the main window.
 shown=$(windows)
