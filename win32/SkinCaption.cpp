@@ -102,14 +102,25 @@ POINT SkinCaption::MenuPlace() const {
     return place;
 }
 
+std::wstring SkinCaption::HintOf(Part button) const {
+    return SkinText(button == CloseButton      ? SkinTexts::CloseHint
+                    : button == MinimizeButton ? SkinTexts::MinimizeHint
+                    : IsZoomed(window_)        ? SkinTexts::RestoreHint
+                                               : SkinTexts::MaximizeHint);
+}
+
+std::wstring SkinCaption::ButtonName(int index) const { return HintOf(ButtonAt(index)); }
+
+RECT SkinCaption::ButtonOnScreen(int index) const {
+    RECT place = ButtonRect(ButtonAt(index));
+    MapWindowPoints(window_, nullptr, reinterpret_cast<POINT*>(&place), 2);
+    return place;
+}
+
 void SkinCaption::UpdateHints() {
     if (!hints_) return;
     for (Part button : {MinimizeButton, MaximizeButton, CloseButton}) {
-        const SkinTexts::Text text = button == CloseButton      ? SkinTexts::CloseHint
-                                     : button == MinimizeButton ? SkinTexts::MinimizeHint
-                                     : IsZoomed(window_)        ? SkinTexts::RestoreHint
-                                                                : SkinTexts::MaximizeHint;
-        std::wstring hint = SkinText(text);
+        std::wstring hint = HintOf(button);
         TTTOOLINFOW tool{};
         tool.cbSize = sizeof tool;
         tool.hwnd = window_;

@@ -8,6 +8,8 @@
 
 #include <windows.h>
 
+#include <string>
+
 class SkinCaption {
 public:
     // Takes over the window's title bar; the window has no caption of the platform's.
@@ -24,10 +26,17 @@ public:
 
     void ShowSystemMenu(POINT screen);
 
+    // The caption buttons as a screen reader sees them, 0 to ButtonCount - 1 from the left: each
+    // named by its hint, where it is on the screen, and pressing it.
+    static constexpr int ButtonCount = 3;
+    std::wstring ButtonName(int index) const;
+    RECT ButtonOnScreen(int index) const;
+    void PressButton(int index) { Press(ButtonAt(index)); }
+
 private:
     enum Part { Nowhere, Icon, Caption, MinimizeButton, MaximizeButton, CloseButton };
-    static constexpr int ButtonCount = 3;
-
+    static Part ButtonAt(int index) { return Part(MinimizeButton + index); }
+    std::wstring HintOf(Part button) const;
     int Band() const;    // the band's height
     int Border() const;  // the frame's width
     RECT ButtonRect(Part button) const;

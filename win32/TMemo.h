@@ -1,6 +1,11 @@
-// TMemo — a multi-line text box: the system's rich edit control (Msftedit.dll) in plain-text mode,
-// which holds texts of many megabytes well. Its text reads with CR LF line breaks, exactly as
-// held; a lone CR or LF typed or pasted becomes a line break too.
+// TMemo — a multi-line text box: the system's edit control, with both scroll bars, its lines not
+// wrapped (the horizontal scroll bar shows the rest). Of Windows' text boxes it is the one that
+// holds a hex line of megabytes well: a wrapped line is laid out again and again as it grows, and
+// a rich edit control lays out even an unwrapped line slowly (README, "The Windows program").
+// Its text reads with CR LF line breaks: a lone CR or LF, pasted or written, is a line break too.
+//
+// Ctrl+Z takes back the last step, a typed edit or a whole-text replacement (SetText), and a
+// second Ctrl+Z takes that back again: the control keeps one replaced text, never more.
 #pragma once
 
 #include <windows.h>
@@ -10,8 +15,8 @@
 
 class TMemo {
 public:
-    // A box with both scroll bars on parent, with the control id, holding the initial text as
-    // ordinary text that no undo step takes away.
+    // A box on parent, with the control id, holding the initial text as ordinary text that no undo
+    // step takes away.
     TMemo(HWND parent, int id, std::u16string_view initialText);
 
     HWND Handle() const { return handle_; }
@@ -20,11 +25,11 @@ public:
     std::u16string Text() const;
     // Replaces the whole text as one step that Ctrl+Z takes back.
     void SetText(std::u16string_view text);
-    // The same from ASCII text (hex digits), never held as a whole UTF-16 copy here.
+    // The same from ASCII text (hex digits).
     void SetText(std::string_view ascii);
-    void Clear() { SetText(std::u16string_view()); }
-    void Undo();  // takes back the last step
 
 private:
+    void Replace(const std::u16string& text);
+
     HWND handle_;
 };

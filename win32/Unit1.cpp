@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <stdexcept>
+#include <vector>
 
 #include "cipher/Wipe.h"
 #include "form/FormCommands.h"
@@ -93,7 +94,8 @@ TForm1::TForm1() {
         CreateControl(name);
     }
     for (const FormDesign::Control& control : FormDesign::Controls)
-        if (!GetDlgItem(handle_, IdOf(control.name))) CreateControl(control.name);
+        if (!control.hidden && !GetDlgItem(handle_, IdOf(control.name))) CreateControl(control.name);
+    Edit_SoftVer = CreateControl("Edit_SoftVer");
     auto item = [this](std::string_view name) { return GetDlgItem(handle_, IdOf(name)); };
     GroupBox1 = item("GroupBox1");
     GroupBox2 = item("GroupBox2");
@@ -105,7 +107,6 @@ TForm1::TForm1() {
     Label1 = item("Label1");
     Label9 = item("Label9");
     Edit1 = item("Edit1");
-    Edit_SoftVer = item("Edit_SoftVer");
 
     const std::string_view version = QuorvelVersion::Text;  // ASCII
     SetWindowTextW(Edit_SoftVer, WideText::Of(std::u16string(version.begin(), version.end())));
@@ -116,11 +117,18 @@ TForm1::TForm1() {
     for (HWND group : {GroupBox1, GroupBox2, GroupBox3}) SkinControls::SkinGroupBox(group);
     for (HWND box : {Edit1, Memo1->Handle(), Memo2->Handle()}) SkinControls::SkinBorder(box);
 
+    std::vector<AccessibleObject::Part> captionButtons;
+    captionButtons.reserve(SkinCaption::ButtonCount);
+    for (int index = 0; index < SkinCaption::ButtonCount; ++index)
+        captionButtons.push_back({[this, index] { return caption_.ButtonName(index); },
+                                  ROLE_SYSTEM_PUSHBUTTON,
+                                  [this, index] { return caption_.ButtonOnScreen(index); },
+                                  [this, index] { caption_.PressButton(index); }});
     accessibility_ = std::make_unique<Accessibility>(
         std::initializer_list<Accessibility::Name>{{Edit1, FormDesign::Find("Label1").caption},
                                                    {Memo1->Handle(), FormDesign::Find("GroupBox3").caption},
                                                    {Memo2->Handle(), FormDesign::Find("GroupBox2").caption}},
-        Label9);
+        handle_, std::move(captionButtons), Label9, [this] { OnCommand(Label9); });
 
     SetUpFonts();
     Layout();
@@ -129,6 +137,7 @@ TForm1::TForm1() {
 
 TForm1::~TForm1() {
     if (handle_) DestroyWindow(handle_);
+    DestroyWindow(Edit_SoftVer);  // not the form's child
     for (HGDIOBJ object :
          {HGDIOBJ(windowFont_), HGDIOBJ(linkFont_), HGDIOBJ(faceBrush_), HGDIOBJ(surfaceBrush_)})
         if (object) DeleteObject(object);
@@ -145,11 +154,14 @@ HWND TForm1::CreateControl(std::string_view name) {
         return GetDlgItem(handle_, id);
     }
     const ControlClass kind = ClassOf(design.kind);
+    // A hidden control holds its text out of the form's tree of windows, where a screen reader
+    // would find it as an invisible object.
     const DWORD visible = design.hidden ? 0 : WS_VISIBLE;
     const std::u16string caption(design.caption);
     return CreateWindowExW(
         kind.exStyle, kind.className, WideText::Of(caption), WS_CHILD | visible | kind.style, 0, 0, 0, 0,
-        handle_, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), Application->Instance(), nullptr);
+        design.hidden ? HWND_MESSAGE : handle_, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
+        Application->Instance(), nullptr);
 }
 
 void TForm1::SetUpFonts() {
@@ -194,6 +206,7 @@ void TForm1::Layout() {
 
     HDWP moves = BeginDeferWindowPos(int(FormDesign::Controls.size()));
     for (const FormDesign::Control& design : FormDesign::Controls) {
+        if (design.hidden) continue;  // never shown: no place on the form
         RECT parent = area;
         if (!design.parent.empty()) {
             GetWindowRect(GetDlgItem(handle_, IdOf(design.parent)), &parent);
@@ -340,10 +353,10 @@ void TForm1::FormCreate(HWND) {
                                                                WideText::OfWindow(Edit_SoftVer))));
 }
 
-// A command as designed: the box that it writes is emptied first, then written, under the wait
-// cursor; when the command refuses, the box gets its text back. What the command has to say comes
-// last, in a message box over the window under the application title. The copy of the key is
-// wiped however the command ends.
+// A command as designed: the box that it writes gets its new text, under the wait cursor, as one
+// step that Ctrl+Z takes back; when the command refuses, the box keeps its text. What the command
+// has to say comes last, in a message box over the window under the application title. The copy
+// of the key is wiped however the command ends.
 template <class Command>
 void TForm1::RunCommand(TMemo& written, Command&& command) {
     std::u16string message;
@@ -354,12 +367,8 @@ void TForm1::RunCommand(TMemo& written, Command&& command) {
             std::u16string& key;
             ~WipeKey() { Wipe::String(key); }
         } wipeKey{key};
-        written.Clear();
         auto outcome = command(key);
-        if (outcome.written)
-            written.SetText(outcome.text);
-        else
-            written.Undo();
+        if (outcome.written) written.SetText(outcome.text);
         message = std::move(outcome.message);
         SetCursor(previous);
     }

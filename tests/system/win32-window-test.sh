@@ -2,13 +2,15 @@
 # The native Windows window (quorvel.exe) driven under Wine as a person would, in Xvfb with openbox,
 # in a Chinese locale (Windows' ANSI code page 936): paste Chinese text, type a key, click encrypt,
 # and compare the hex with quorvel-cli's for the same text, key and code page; decrypt back with
-# Enter on the focused decrypt button; Enter in the key box presses nothing, Space on a button
-# does; copy and cut in the key box leave the clipboard alone; a screen reader hears the controls
-# by their captions and never the key; Escape leaves the window open, and closes the system menu
-# opened on the icon without leaving the window deaf to clicks; dragging the caption moves
-# it, a double click maximizes and restores it; the close button shows its hint; the exit button
-# ends it with exit code 0. A screenshot of the window as it starts is left in the build folder
-# for a look beside docs/screenshot.png.
+# Enter on the focused decrypt button; Ctrl+Z in the result box brings back what encrypt replaced;
+# Enter in the key box presses nothing, Space on a button does; copy and cut in the key box leave
+# the clipboard alone; a screen reader hears the controls by their captions and never the key,
+# the caption buttons and the link as pressable, and nothing hidden; Escape leaves the window open,
+# and closes the system menu opened on the icon without leaving the window deaf to clicks; dragging
+# the caption moves it, a double click maximizes and restores it, and so do its buttons pressed by
+# a screen reader; the close button shows its hint; a 256 KiB text encrypts to quorvel-cli's hex
+# and decrypts back; the exit button ends it with exit code 0. A screenshot of the window as it
+# starts is left in the build folder for a look beside docs/screenshot.png.
 #   tests/system/win32-window-test.sh BUILD_DIR QUORVEL_CLI [SCREENSHOT]
 # Checks first that the exe needs no DLL but Windows' own. Needs Xvfb, openbox, xdotool, xclip,
 # ImageMagick's import, wine, mingw-w64's objdump, localedef and the fonts-wqy-microhei font
@@ -78,10 +80,13 @@ click() {  # click X Y: at that place of the form's client area
     sleep 0.5
 }
 key() { xdotool key --delay 80 "$@"; sleep 0.3; }
-clipboard() { xclip -selection clipboard -o 2> /dev/null | tr -d '\r'; }
-set_clipboard() { printf '%s' "$1" | xclip -selection clipboard -i; sleep 0.3; }
-# The focused text box's whole text, through the clipboard.
+clipboard() { { xclip -selection clipboard -o 2> /dev/null || true; } | tr -d '\r'; }  # empty: nothing
+# (xclip stays to serve the clipboard: its output goes nowhere, or a $(...) around it would wait.)
+set_clipboard() { printf '%s' "$1" | xclip -selection clipboard -i > /dev/null; sleep 0.3; }
+# The focused text box's whole text, through the clipboard (emptied first: an edit control copies
+# nothing from an empty box).
 read_box() {
+    set_clipboard ''
     key ctrl+Home ctrl+shift+End ctrl+c
     clipboard
 }
@@ -105,7 +110,16 @@ for name in 加密 解密 退出 更新 "Zentovi算命网 八字 命理 解梦 �
 done
 grep -q "^42	[^	]*	密钥	(none)" "$work/names" || fail "the key box isn't named 密钥 without its text: $(cat "$work/names")"
 ! grep -q 'secret' "$work/names" || fail "a screen reader was told the key: $(cat "$work/names")"
-echo "screen reader: controls named by their captions, the key box by 密钥, the key never told"
+# The caption buttons, drawn by the skin, are push buttons (role 43) named by their hints; the
+# link (role 30) has the action Press; the hidden version box is nowhere.
+for name in 最小化 最大化 关闭; do
+    grep -q "^43	[^	]*	$name	.*action=Press" "$work/names" || fail "no caption button $name: $(cat "$work/names")"
+done
+grep -q "^30	[^	]*	Zentovi算命网 八字 命理 解梦 周易 风水 占卜	.*action=Press" "$work/names" \
+    || fail "the link is no link with the action Press: $(cat "$work/names")"
+! grep -q 'invisible' "$work/names" || fail "a screen reader finds an invisible object: $(cat "$work/names")"
+echo "screen reader: controls named by their captions, the key box by 密钥, the key never told;" \
+    "caption buttons and the link pressable; nothing hidden shown"
 click 197 176  # the encrypt button (the key group at 147, the button at 160,17, 75 by 25)
 
 printf 'secret key' > "$work/key"
@@ -116,6 +130,14 @@ click 250 260  # into the result box
 hex=$(read_box)
 [ "$hex" = "$expected" ] || fail "encrypt gave '$hex', quorvel-cli '$expected'"
 echo "encrypt: $hex (quorvel-cli --code-page 936 agrees)"
+
+# Ctrl+Z in the result box brings back what encrypt replaced (its prompt); Ctrl+Z again, the
+# edit control's redo, brings the hex back.
+key ctrl+z
+[ "$(read_box)" = '请输入需要解密的文本内容...' ] || fail "Ctrl+Z after encrypt gave '$(read_box)', not the prompt"
+key ctrl+z
+[ "$(read_box)" = "$expected" ] || fail "a second Ctrl+Z after encrypt gave '$(read_box)', not the hex"
+echo "Ctrl+Z after encrypt: the replaced text came back, and a second Ctrl+Z the hex"
 
 # Decrypt with Enter on the focused decrypt button: clear the content box first so that its text
 # can only come back from the decryption.
@@ -202,6 +224,17 @@ sleep 1.5
 read -r left top < <(origin)
 echo "caption double click: maximized ($maxWidth wide) and restored (${width}x$height)"
 
+# A screen reader presses the caption buttons: maximize, then restore (named so once maximized).
+"${chinese[@]}" wine "$build/tests/system/accessible_names.exe" press 最大化 || fail "a screen reader can't press 最大化"
+sleep 1.5
+read -r maxWidth _ < <(size)
+[ "$maxWidth" -gt $((width * 2)) ] || fail "pressing 最大化 through MSAA didn't maximize the window ($maxWidth wide)"
+"${chinese[@]}" wine "$build/tests/system/accessible_names.exe" press 还原 || fail "a screen reader can't press 还原"
+sleep 1.5
+[ "$(size)" = "$width $height" ] || fail "pressing 还原 through MSAA didn't restore the window: $(size)"
+read -r left top < <(origin)
+echo "screen reader: pressed 最大化 and 还原, the window maximized and restored"
+
 # A hint names the close button: a window of the program's own beside the main window.
 shown=$(windows)
 xdotool mousemove $((left + 511 - 22)) $((top + 14))
@@ -210,6 +243,36 @@ xdotool mousemove $((left + 511 - 20)) $((top + 15))
 sleep 2
 [ "$(windows)" -gt "$shown" ] || fail "no hint over the close button"
 echo "hint over the close button"
+
+# A big text: 256 KiB pasted into the content box, its hex (one line of half a million digits)
+# read back from the result box and compared with quorvel-cli's, then decrypted back. A text box
+# that lays out a long line slowly takes minutes here: each read waits up to a minute.
+wait_box() {  # wait_box FILE: until the focused box's text is FILE's, its CR LF read as LF
+    for _ in $(seq 20); do
+        read_box > "$work/box"
+        cmp -s "$work/box" "$1" && return 0
+        sleep 3
+    done
+    return 1
+}
+awk 'BEGIN { for (i = 1; size < 262144; ++i) { line = "第" i "行 line " i " of a big text to encrypt"; print line; size += length(line) + 1 } }' \
+    > "$work/big"
+truncate -s -1 "$work/big"  # no line break after the last line, as before
+"$cli" encrypt --key-file "$work/key" --code-page 936 "$work/big" | tr -d '\n' > "$work/big.hex"
+xclip -selection clipboard -i < "$work/big" > /dev/null
+sleep 0.3
+click 250 80
+key ctrl+Home ctrl+shift+End ctrl+v
+click 197 176
+click 250 260
+wait_box "$work/big.hex" || fail "encrypting $(wc -c < "$work/big") bytes gave no hex of quorvel-cli's in a minute"
+click 250 80
+key ctrl+Home ctrl+shift+End Delete
+click 250 260
+key shift+Tab shift+Tab Return
+click 250 80
+wait_box "$work/big" || fail "decrypting $(wc -c < "$work/big.hex") hex digits didn't give the text back in a minute"
+echo "big text: $(wc -c < "$work/big") bytes to $(wc -c < "$work/big.hex") hex digits (quorvel-cli agrees) and back"
 
 # The exit button ends the program with exit code 0.
 click 459 352
