@@ -354,9 +354,10 @@ void TForm1::FormCreate(HWND) {
 }
 
 // A command as designed: the box that it writes gets its new text, under the wait cursor, as one
-// step that Ctrl+Z takes back; when the command refuses, the box keeps its text. What the command
-// has to say comes last, in a message box over the window under the application title. The copy
-// of the key is wiped however the command ends.
+// step that Ctrl+Z takes back; when the command refuses, the box keeps its text. A command that
+// fails (out of memory) leaves the box empty, as the Qt window does, and Ctrl+Z brings its text
+// back. What the command has to say comes last, in a message box over the window under the
+// application title. The copy of the key is wiped however the command ends.
 template <class Command>
 void TForm1::RunCommand(TMemo& written, Command&& command) {
     std::u16string message;
@@ -367,7 +368,15 @@ void TForm1::RunCommand(TMemo& written, Command&& command) {
             std::u16string& key;
             ~WipeKey() { Wipe::String(key); }
         } wipeKey{key};
-        auto outcome = command(key);
+        auto outcome = [&] {
+            try {
+                return command(key);
+            } catch (...) {
+                SetCursor(previous);
+                written.SetText(std::u16string_view());
+                throw;
+            }
+        }();
         if (outcome.written) written.SetText(outcome.text);
         message = std::move(outcome.message);
         SetCursor(previous);
