@@ -12,6 +12,8 @@
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
@@ -127,17 +129,47 @@ double StatusMegabytes(const std::string& field) {
     return 0;
 }
 
-// Runs one step of the window's work, recording its wall-clock time in seconds and the peak of its
-// resident memory above `idleMegabytes` (the kernel's high-water mark, set back to the current
-// resident size before the step). Returns whether an error box came up (and was answered).
+// The longest time the window's thread went without handling an event: a timer that ought to fire
+// every few milliseconds, and the longest gap between its ticks.
+class LongestPause {
+public:
+    LongestPause() {
+        QObject::connect(&tick_, &QTimer::timeout, [this] {
+            const auto now = std::chrono::steady_clock::now();
+            longest_ = std::max(longest_, now - last_);
+            last_ = now;
+        });
+        tick_.start(TickEvery);
+    }
+    // Up to now, in seconds.
+    double Seconds() {
+        tick_.stop();
+        const std::chrono::duration<double> longest =
+            std::max(longest_, std::chrono::steady_clock::now() - last_);
+        return longest.count();
+    }
+
+private:
+    static constexpr int TickEvery = 5;  // ms
+    QTimer tick_;
+    std::chrono::steady_clock::time_point last_ = std::chrono::steady_clock::now();
+    std::chrono::steady_clock::duration longest_{};
+};
+
+// Runs one step of the window's work, recording its wall-clock time in seconds, the longest time in
+// it that the window answered nothing, and the peak of its resident memory above `idleMegabytes`
+// (the kernel's high-water mark, set back to the current resident size before the step). Returns
+// whether an error box came up (and was answered).
 template <class Step>
 bool Measure(benchmark::State& state, const std::string& name, double idleMegabytes, Step step) {
     const ErrorBoxAnswer box;
     std::ofstream("/proc/self/clear_refs") << "5";
     const auto start = std::chrono::steady_clock::now();
+    LongestPause pause;
     step();
     const std::chrono::duration<double> seconds = std::chrono::steady_clock::now() - start;
     state.counters[name + "_s"] = seconds.count();
+    state.counters[name + "_unanswered_s"] = pause.Seconds();
     state.counters[name + "_MB"] = StatusMegabytes("VmHWM") - idleMegabytes;
     return !box.Message().isEmpty();
 }
