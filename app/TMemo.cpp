@@ -6,6 +6,7 @@
 #include <QMessageBox>
 #include <QMimeData>
 #include <QPlainTextDocumentLayout>
+#include <QScopeGuard>
 #include <QScopedValueRollback>
 #include <QTextBlock>
 #include <QTextDocument>
@@ -99,20 +100,22 @@ bool RoomFor(qsizetype characters, qsizetype cost) {
 // each once laid out), not per character. A line longer than FoldLength starts a block of its own
 // and is cut into pieces of FoldLength (a surrogate pair kept whole), each piece after the first
 // in a block that continues the line. The first line joins the cursor's line, whatever its length.
-// The text goes in a block at a time, never as a whole copy.
+// The text goes in a block at a time, never as a whole copy. Returns false, the text put in part,
+// when `stop` was requested before the end.
 template <class View>  // QStringView or QLatin1StringView
-void InsertPacked(QTextCursor& cursor, View text) {
+bool InsertPacked(QTextCursor& cursor, View text, const std::stop_token& stop = {}) {
     // The text for the block at the cursor, not inserted yet: at most FoldLength characters of
     // packed lines, or a piece of FoldLength and a low surrogate.
     QString built(TMemo::FoldLength + 1, Qt::Uninitialized);
     QChar* const room = built.data();
     QChar* end = room;
     qsizetype held = cursor.positionInBlock();
-    int lines = 1;  // lines in that block, for the scroll bar until Qt lays the block out
+    int lines = 1;  // lines in that block, for the scroll bar until Qt lays the block out (Qt counts one)
     const auto endBlock = [&] {
         cursor.insertText(QString::fromRawData(room, end - room));
         end = room;
         if (cursor.block().lineCount() < lines) cursor.block().setLineCount(lines);
+        if (lines > 1) cursor.block().setUserState(lines);  // kept for CountPackedLines
     };
     const auto startBlock = [&](bool continues) {
         endBlock();
@@ -129,6 +132,7 @@ void InsertPacked(QTextCursor& cursor, View text) {
     };
     qsizetype start = 0;
     for (;;) {
+        if (stop.stop_requested()) return false;
         qsizetype lineEnd = start;
         while (lineEnd < text.size() && !IsLineBreak(QChar(text[lineEnd]))) ++lineEnd;
         View line = text.mid(start, lineEnd - start);
@@ -142,6 +146,7 @@ void InsertPacked(QTextCursor& cursor, View text) {
             }
         }
         for (;;) {  // pieces of FoldLength while the line is longer
+            if (stop.stop_requested()) return false;
             qsizetype cut = TMemo::FoldLength;
             if (cut < line.size() && QChar(line[cut]).isLowSurrogate()) ++cut;
             if (cut >= line.size()) break;
@@ -157,6 +162,21 @@ void InsertPacked(QTextCursor& cursor, View text) {
         start = lineEnd + (crLf ? 2 : 1);
     }
     endBlock();
+    return true;
+}
+
+// A box's document layout counts each block not laid out yet as one line, and a new layout sets
+// every block's count back to that: the packed blocks' own counts are put back after it.
+void CountPackedLines(const QTextDocument& document) {
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next())
+        if (block.userState() > block.lineCount()) block.setLineCount(block.userState());
+}
+
+// Gives a document the settings of a box's documents; its layout comes on the box's thread.
+void Dress(QTextDocument& document, const TMemo::DocumentLook& look) {
+    document.setDefaultFont(look.font);
+    document.setDefaultTextOption(look.option);
+    document.setDocumentMargin(look.margin);
 }
 
 }  // namespace
@@ -182,9 +202,7 @@ void TMemo::WatchEdits(QTextDocument* watched) {
 QTextDocument* TMemo::NewDocument() {
     auto* fresh = new QTextDocument(this);
     fresh->setDocumentLayout(new QPlainTextDocumentLayout(fresh));
-    fresh->setDefaultFont(document()->defaultFont());
-    fresh->setDefaultTextOption(document()->defaultTextOption());
-    fresh->setDocumentMargin(document()->documentMargin());
+    Dress(*fresh, Look());
     WatchEdits(fresh);
     return fresh;
 }
@@ -269,23 +287,67 @@ void TMemo::SetText(QLatin1StringView text) { SetTextFrom(text); }
 
 template <class View>
 void TMemo::SetTextFrom(View text) {
-    if (!justCleared_ || !document()->isEmpty() || document()->isUndoAvailable()) Clear();
-    justCleared_ = false;
-    // The fresh document takes the text with no edit history of its own: the text is held once.
-    QTextDocument* shown = document();
-    shown->setUndoRedoEnabled(false);
-    QTextCursor cursor(shown);
-    cursor.beginEditBlock();
-    try {
-        InsertPacked(cursor, text);
-    } catch (...) {  // out of memory: nothing half set, the box stays empty
-        cursor.endEditBlock();
-        shown->clear();
-        shown->setUndoRedoEnabled(true);
-        throw;
+    ClearUnlessJustCleared();  // first: a build that runs out of memory leaves the box empty
+    ShowBuilt(Build(Look(), text, thread()));
+}
+
+TMemo::DocumentLook TMemo::Look() const {
+    return {document()->defaultFont(), document()->defaultTextOption(), document()->documentMargin()};
+}
+
+std::unique_ptr<QTextDocument> TMemo::Build(const DocumentLook& look, QStringView text, QThread* shownOn,
+                                            const std::stop_token& stop) {
+    return BuildFrom(look, text, shownOn, stop);
+}
+
+std::unique_ptr<QTextDocument> TMemo::Build(const DocumentLook& look, QLatin1StringView text,
+                                            QThread* shownOn, const std::stop_token& stop) {
+    return BuildFrom(look, text, shownOn, stop);
+}
+
+// Qt's text classes are reentrant, not thread-safe: a document must be used by one thread at a time.
+// This one is made here, with no parent, and no other thread can reach it until it is returned. It
+// has no layout while it is filled, so nothing is laid out here and the look's font is only held
+// (a font engine made on this thread would be gone with it); ShowBuilt gives it its layout. Once
+// whole it belongs to `shownOn`'s thread; the caller hands the pointer over only after this thread
+// is done with it (CommandRun: the work ends, and its thread is joined, before the result is used).
+template <class View>
+std::unique_ptr<QTextDocument> TMemo::BuildFrom(const DocumentLook& look, View text, QThread* shownOn,
+                                                const std::stop_token& stop) {
+    auto built = std::make_unique<QTextDocument>();
+    Dress(*built, look);
+    // The text held once: no edit history of its own.
+    built->setUndoRedoEnabled(false);
+    bool whole = false;
+    {
+        QTextCursor cursor(built.get());
+        cursor.beginEditBlock();
+        const auto endEdit = qScopeGuard([&] { cursor.endEditBlock(); });
+        whole = InsertPacked(cursor, text, stop);
     }
-    cursor.endEditBlock();
-    shown->setUndoRedoEnabled(true);
+    if (!whole) return nullptr;
+    built->setUndoRedoEnabled(true);
+    built->moveToThread(shownOn);
+    return built;
+}
+
+void TMemo::ShowBuilt(std::unique_ptr<QTextDocument> built) {
+    ClearUnlessJustCleared();
+    justCleared_ = false;
+    // The clearing's empty document gives way: Ctrl+Z goes back to the text before the clearing.
+    QTextDocument* cleared = document();
+    built->setParent(this);  // kept, not deleted, when a replacement takes its place
+    WatchEdits(built.get());
+    auto* layout = new QPlainTextDocumentLayout(built.get());
+    built->setDocumentLayout(layout);
+    setDocument(built.get());
+    CountPackedLines(*built.release());
+    delete cleared;
+    emit layout->documentSizeChanged(layout->documentSize());  // the scroll bar spans the counted lines
+}
+
+void TMemo::ClearUnlessJustCleared() {
+    if (!justCleared_ || !document()->isEmpty() || document()->isUndoAvailable()) Clear();
 }
 
 void TMemo::Clear() {

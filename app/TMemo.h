@@ -14,8 +14,12 @@
 // each replacement.
 #pragma once
 
+#include <QFont>
 #include <QPlainTextEdit>
 #include <QString>
+#include <QTextOption>
+#include <memory>
+#include <stop_token>
 
 #include "DocumentHistory.h"
 
@@ -33,6 +37,25 @@ public:
     void SetText(QStringView text);
     // The same from Latin-1 text (hex), converted piece by piece, never as a whole UTF-16 copy.
     void SetText(QLatin1StringView text);
+
+    // A big text's document is built away from the window's thread, then shown: SetText in two
+    // halves. The look is taken on the box's thread; the build may run on any thread.
+    struct DocumentLook {
+        QFont font;
+        QTextOption option;
+        qreal margin = 0;
+    };
+    DocumentLook Look() const;
+    // A document holding `text` as SetText would set it, with the box's look, handed over at its end
+    // to `shownOn` (the box's thread); null when `stop` was requested before it was whole.
+    static std::unique_ptr<QTextDocument> Build(const DocumentLook& look, QStringView text, QThread* shownOn,
+                                                const std::stop_token& stop = {});
+    static std::unique_ptr<QTextDocument> Build(const DocumentLook& look, QLatin1StringView text,
+                                                QThread* shownOn, const std::stop_token& stop = {});
+    // Shows a built document in place of the text, as SetText does: one step that Ctrl+Z undoes,
+    // joining the clearing's step right after Clear().
+    void ShowBuilt(std::unique_ptr<QTextDocument> built);
+
     // Empties the box as a step that Ctrl+Z undoes.
     void Clear();
     // Gives back the text that the last Clear() took (a command that refused or was cancelled),
@@ -60,7 +83,11 @@ private:
     QString TextBetween(int from, int to, const QString& lineBreak) const;
     bool RoomToCopy() const;
     template <class View>
+    static std::unique_ptr<QTextDocument> BuildFrom(const DocumentLook& look, View text, QThread* shownOn,
+                                                    const std::stop_token& stop);
+    template <class View>
     void SetTextFrom(View text);
+    void ClearUnlessJustCleared();
     QTextDocument* NewDocument();
     void Replace(QTextDocument* shown);
     void Show(QTextDocument* shown);

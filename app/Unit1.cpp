@@ -5,6 +5,7 @@
 #include <QMessageBox>
 #include <QResizeEvent>
 #include <QScreen>
+#include <QTextDocument>
 #include <string>
 
 #include "CommandRun.h"
@@ -163,17 +164,25 @@ void TForm1::RunCommand(TMemo* read, TMemo* written, FormMessages::Command which
         QString text = read->Text();  // the boxes are read here, on the window's thread
         waited = text.size() <= WaitedText;
         const FormTexts::Language language = TApplication::MessageLanguage();
+        // The written box's new document is built by the work too: a 30-million-digit hex line
+        // takes Qt a good part of a second to take in, and the window's thread only shows it.
         auto work = [written, text = std::move(text), key = ui_->Edit1->Key(), codePage = CodePage::Active(),
-                     language, command = std::forward<Command>(command)](const FormCommands::Steps& steps) {
-            auto outcome = std::make_shared<decltype(command(View(text), key, codePage, language, steps))>(
-                command(View(text), key, codePage, language, steps));
-            // Back on the window's thread: writes the box, gives what is to be said.
-            return std::function<std::u16string()>([written, outcome] {
-                if (outcome->written)
-                    written->SetText(BoxText(outcome->text));
+                     language, look = written->Look(), shownOn = written->thread(),
+                     command = std::forward<Command>(command)](const FormCommands::Steps& steps) {
+            auto outcome = command(View(text), key, codePage, language, steps);
+            auto built = std::make_shared<std::unique_ptr<QTextDocument>>();
+            if (outcome.written) {
+                *built = TMemo::Build(look, BoxText(outcome.text), shownOn, steps.stop);
+                // Cancelled while building: nothing written, nothing to say, as a cancelled command.
+                if (!*built) outcome.message.clear();
+            }
+            // Back on the window's thread: shows the document, gives what is to be said.
+            return std::function<std::u16string()>([written, built, message = std::move(outcome.message)] {
+                if (*built)
+                    written->ShowBuilt(std::move(*built));
                 else
                     written->TakeBackClear();
-                return std::move(outcome->message);
+                return message;
             });
         };
         command_ = std::make_unique<CommandRun>(
