@@ -10,6 +10,8 @@
 #include <QTest>
 #include <QTextBlock>
 #include <QTimer>
+#include <memory>
+#include <thread>
 
 #include "app/TMemo.h"
 
@@ -400,6 +402,72 @@ private slots:
         top.select(QTextCursor::LineUnderCursor);
         const int line = top.selectedText().mid(5).toInt();
         QVERIFY2(line >= 12'345 - 5 && line <= 12'345 + 5, qPrintable(top.selectedText()));
+    }
+
+    // A document built on another thread and then shown reads exactly as the text set, is the
+    // box's thread's, takes typing and its Ctrl+Z, and is one replacement step, as SetText's.
+    void aDocumentBuiltOnAnotherThreadShowsItsText_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("latin1");
+        QTest::addColumn<QString>("read");
+        QString hex;  // a hex line of many folds, as encrypt gives
+        for (int i = 0; i < 5 * TMemo::FoldLength + 3; ++i) hex += QChar(u"0123456789ABCDEF"[i * 7 % 16]);
+        QString chinese;  // short Chinese lines, a surrogate pair among them, packed into several blocks
+        for (int i = 0; i < 3000; ++i)
+            chinese += QString::fromUtf16(u"加密解密\U00020000 行") + QString::number(i) + "\n";
+        // clang-format off
+        QTest::newRow("empty") << "" << false << "";
+        QTest::newRow("one line") << "abc" << false << "abc";
+        QTest::newRow("short hex, as Latin-1") << "0123456789ABCDEF" << true << "0123456789ABCDEF";
+        QTest::newRow("short lines") << ShortLines(2000) << false << ShortLines(2000);
+        QTest::newRow("lone CR and LF") << "a\rb\n\nc" << false << "a\r\nb\r\n\r\nc";
+        QTest::newRow("a long line") << LongLine(4 * TMemo::FoldLength + 1) << false << LongLine(4 * TMemo::FoldLength + 1);
+        QTest::newRow("hex, as Latin-1") << hex << true << hex;
+        QTest::newRow("Chinese lines") << chinese << false << QString(chinese).replace("\n", "\r\n");
+        // clang-format on
+    }
+    void aDocumentBuiltOnAnotherThreadShowsItsText() {
+        QFETCH(QString, text);
+        QFETCH(bool, latin1);
+        QFETCH(QString, read);
+        TMemo memo;
+        memo.resize(300, 200);
+        memo.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&memo));
+        memo.SetText("before");
+        const QByteArray latin1Text = text.toLatin1();
+        std::unique_ptr<QTextDocument> built;
+        std::thread([&, look = memo.Look(), shownOn = memo.thread()] {
+            built = latin1 ? TMemo::Build(look, QLatin1StringView(latin1Text), shownOn)
+                           : TMemo::Build(look, QStringView(text), shownOn);
+        }).join();
+        QVERIFY(built);
+        QCOMPARE(built->thread(), memo.thread());
+        memo.ShowBuilt(std::move(built));
+        QCoreApplication::processEvents();  // laid out and painted
+        QCOMPARE(memo.Text(), read);
+        QCOMPARE(memo.document()->defaultFont(), memo.font());
+
+        memo.moveCursor(QTextCursor::End);
+        QTest::keyClicks(&memo, "|");
+        QCOMPARE(memo.Text(), read + "|");
+        memo.undo();
+        QCOMPARE(memo.Text(), read);
+        memo.undo();
+        QCOMPARE(memo.Text(), QStringLiteral("before"));
+        memo.redo();
+        QCOMPARE(memo.Text(), read);
+    }
+
+    // A build asked to stop gives no document.
+    void aBuildAskedToStopGivesNothing() {
+        TMemo memo;
+        std::stop_source stop;
+        stop.request_stop();
+        QCOMPARE(TMemo::Build(memo.Look(), QStringView(ShortLines(10)), memo.thread(), stop.get_token()),
+                 nullptr);
+        QCOMPARE(TMemo::Build(memo.Look(), QLatin1StringView("0123"), memo.thread(), stop.get_token()),
+                 nullptr);
     }
 
     void tabMovesTheFocusOn() {
