@@ -10,6 +10,7 @@
 #include <QTest>
 #include <QTimer>
 #include <memory>
+#include <tuple>
 
 #include "ErrorBoxAnswer.h"
 #include "app/StartUp.h"
@@ -169,6 +170,29 @@ private slots:
         QCOMPARE(busyTicks, ticks);
         ExpectIdle();
         QVERIFY(Memo2()->Text() == RepeatedHex(LongText / 8));
+    }
+
+    // After a long command, Ctrl+Z in the box it wrote brings back the box's text before the command,
+    // and Ctrl+Y the result again: for encrypt (the hex, as OpenSSL gives it) and for decrypt.
+    void undoAfterALongCommandBringsBackTheTextAndRedoTheResult() {
+        const QString content(LongText, QChar(u'a'));
+        Memo1()->SetText(content);
+        QSignalSpy ended(form_.get(), &TForm1::CommandEnded);
+        const ErrorBoxAnswer noBox;
+        for (const auto& [button, written, before, result] :
+             {std::tuple{"Button1", Memo2(), QStringLiteral("result before"), RepeatedHex(LongText / 8)},
+              std::tuple{"Button2", Memo1(), QStringLiteral("content before"), content}}) {
+            written->SetText(before);
+            Button(button)->click();
+            QVERIFY(ended.wait(Patience));
+            QVERIFY(written->Text() == result);
+            written->setFocus();
+            QTest::keyClick(written, Qt::Key_Z, Qt::ControlModifier);
+            QCOMPARE(written->Text(), before);
+            QTest::keyClick(written, Qt::Key_Y, Qt::ControlModifier);
+            QVERIFY(written->Text() == result);
+        }
+        QCOMPARE(noBox.Message(), QString());
     }
 
     // The exit button (and the caption's close, which takes the same way) during a command: it stops
