@@ -336,14 +336,15 @@ void TMemo::ShowBuilt(std::unique_ptr<QTextDocument> built) {
     justCleared_ = false;
     // The clearing's empty document gives way: Ctrl+Z goes back to the text before the clearing.
     QTextDocument* cleared = document();
-    built->setParent(this);  // kept, not deleted, when a replacement takes its place
-    WatchEdits(built.get());
-    auto* layout = new QPlainTextDocumentLayout(built.get());
-    built->setDocumentLayout(layout);
-    setDocument(built.get());
-    CountPackedLines(*built.release());
-    delete cleared;
+    QTextDocument* shown = built.release();
+    shown->setParent(this);  // kept, not deleted, when a replacement takes its place
+    WatchEdits(shown);
+    auto* layout = new QPlainTextDocumentLayout(shown);
+    shown->setDocumentLayout(layout);
+    setDocument(shown);
+    CountPackedLines(*shown);
     emit layout->documentSizeChanged(layout->documentSize());  // the scroll bar spans the counted lines
+    delete cleared;
 }
 
 void TMemo::ClearUnlessJustCleared() {
