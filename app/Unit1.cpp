@@ -151,8 +151,9 @@ void TForm1::FormCreate(QObject*) {
 
 // A command as designed: the box that it writes is emptied first, then the boxes are read, and the
 // work runs on a thread of its own (CommandRun) while the window goes on answering, the buttons
-// that start commands disabled and the boxes read-only. At its end the box is written; when the
-// command refused or was cancelled, the box gets its text back. What the command has to say comes
+// that start commands disabled and the boxes read-only. The work also builds the written box's new
+// document, which the box shows at the end; when the command refused or was cancelled (also while
+// building), the box gets its text back. What the command has to say comes
 // last, in a message box over the window under the application title.
 template <class Command>
 void TForm1::RunCommand(TMemo* read, TMemo* written, FormMessages::Command which, Command&& command) {
