@@ -19,6 +19,7 @@
 #endif
 
 #include "TApplication.h"
+#include "form/FormCommands.h"
 #include "form/FormMessages.h"
 #include "form/FormTexts.h"
 
@@ -100,10 +101,10 @@ bool RoomFor(qsizetype characters, qsizetype cost) {
 // each once laid out), not per character. A line longer than FoldLength starts a block of its own
 // and is cut into pieces of FoldLength (a surrogate pair kept whole), each piece after the first
 // in a block that continues the line. The first line joins the cursor's line, whatever its length.
-// The text goes in a block at a time, never as a whole copy. Returns false, the text put in part,
-// when `stop` was requested before the end.
+// The text goes in a block at a time, never as a whole copy, the steps told the share put in at
+// each block. Returns false, the text put in part, when the steps' stop was requested before the end.
 template <class View>  // QStringView or QLatin1StringView
-bool InsertPacked(QTextCursor& cursor, View text, const std::stop_token& stop = {}) {
+bool InsertPacked(QTextCursor& cursor, View text, const FormCommands::Steps& steps = {}) {
     // The text for the block at the cursor, not inserted yet: at most FoldLength characters of
     // packed lines, or a piece of FoldLength and a low surrogate.
     QString built(TMemo::FoldLength + 1, Qt::Uninitialized);
@@ -111,6 +112,7 @@ bool InsertPacked(QTextCursor& cursor, View text, const std::stop_token& stop = 
     QChar* end = room;
     qsizetype held = cursor.positionInBlock();
     int lines = 1;  // lines in that block, for the scroll bar until Qt lays the block out (Qt counts one)
+    qsizetype start = 0;  // where the line being put in starts in the text
     const auto endBlock = [&] {
         cursor.insertText(QString::fromRawData(room, end - room));
         end = room;
@@ -120,6 +122,7 @@ bool InsertPacked(QTextCursor& cursor, View text, const std::stop_token& stop = 
     const auto startBlock = [&](bool continues) {
         endBlock();
         cursor.insertBlock(LineFormat(continues), cursor.charFormat());
+        if (steps.progress) steps.progress(double(start) / double(text.size()));
         held = 0;
         lines = 1;
     };
@@ -130,9 +133,8 @@ bool InsertPacked(QTextCursor& cursor, View text, const std::stop_token& stop = 
         else
             end = std::transform(part.begin(), part.end(), end, [](char c) { return QChar(uchar(c)); });
     };
-    qsizetype start = 0;
     for (;;) {
-        if (stop.stop_requested()) return false;
+        if (steps.stop.stop_requested()) return false;
         qsizetype lineEnd = start;
         while (lineEnd < text.size() && !IsLineBreak(QChar(text[lineEnd]))) ++lineEnd;
         View line = text.mid(start, lineEnd - start);
@@ -146,7 +148,7 @@ bool InsertPacked(QTextCursor& cursor, View text, const std::stop_token& stop = 
             }
         }
         for (;;) {  // pieces of FoldLength while the line is longer
-            if (stop.stop_requested()) return false;
+            if (steps.stop.stop_requested()) return false;
             qsizetype cut = TMemo::FoldLength;
             if (cut < line.size() && QChar(line[cut]).isLowSurrogate()) ++cut;
             if (cut >= line.size()) break;
@@ -162,6 +164,7 @@ bool InsertPacked(QTextCursor& cursor, View text, const std::stop_token& stop = 
         start = lineEnd + (crLf ? 2 : 1);
     }
     endBlock();
+    if (steps.progress) steps.progress(1);
     return true;
 }
 
@@ -296,13 +299,13 @@ TMemo::DocumentLook TMemo::Look() const {
 }
 
 std::unique_ptr<QTextDocument> TMemo::Build(const DocumentLook& look, QStringView text, QThread* shownOn,
-                                            const std::stop_token& stop) {
-    return BuildFrom(look, text, shownOn, stop);
+                                            const FormCommands::Steps& steps) {
+    return BuildFrom(look, text, shownOn, steps);
 }
 
 std::unique_ptr<QTextDocument> TMemo::Build(const DocumentLook& look, QLatin1StringView text,
-                                            QThread* shownOn, const std::stop_token& stop) {
-    return BuildFrom(look, text, shownOn, stop);
+                                            QThread* shownOn, const FormCommands::Steps& steps) {
+    return BuildFrom(look, text, shownOn, steps);
 }
 
 // Qt's text classes are reentrant, not thread-safe: a document must be used by one thread at a time.
@@ -313,7 +316,7 @@ std::unique_ptr<QTextDocument> TMemo::Build(const DocumentLook& look, QLatin1Str
 // is done with it (CommandRun: the work ends, and its thread is joined, before the result is used).
 template <class View>
 std::unique_ptr<QTextDocument> TMemo::BuildFrom(const DocumentLook& look, View text, QThread* shownOn,
-                                                const std::stop_token& stop) {
+                                                const FormCommands::Steps& steps) {
     auto built = std::make_unique<QTextDocument>();
     Dress(*built, look);
     // The text held once: no edit history of its own.
@@ -323,7 +326,7 @@ std::unique_ptr<QTextDocument> TMemo::BuildFrom(const DocumentLook& look, View t
         QTextCursor cursor(built.get());
         cursor.beginEditBlock();
         const auto endEdit = qScopeGuard([&] { cursor.endEditBlock(); });
-        whole = InsertPacked(cursor, text, stop);
+        whole = InsertPacked(cursor, text, steps);
     }
     if (!whole) return nullptr;
     built->setUndoRedoEnabled(true);

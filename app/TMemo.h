@@ -19,9 +19,9 @@
 #include <QString>
 #include <QTextOption>
 #include <memory>
-#include <stop_token>
 
 #include "DocumentHistory.h"
+#include "form/FormCommands.h"
 
 class TMemo : public QPlainTextEdit {
     Q_OBJECT
@@ -47,11 +47,12 @@ public:
     };
     DocumentLook Look() const;
     // A document holding `text` as SetText would set it, with the box's look, handed over at its end
-    // to `shownOn` (the box's thread); null when `stop` was requested before it was whole.
+    // to `shownOn` (the box's thread); the steps told its progress; null when their stop was
+    // requested before it was whole.
     static std::unique_ptr<QTextDocument> Build(const DocumentLook& look, QStringView text, QThread* shownOn,
-                                                const std::stop_token& stop = {});
+                                                const FormCommands::Steps& steps = {});
     static std::unique_ptr<QTextDocument> Build(const DocumentLook& look, QLatin1StringView text,
-                                                QThread* shownOn, const std::stop_token& stop = {});
+                                                QThread* shownOn, const FormCommands::Steps& steps = {});
     // Shows a built document in place of the text, as SetText does: one step that Ctrl+Z undoes,
     // joining the clearing's step right after Clear().
     void ShowBuilt(std::unique_ptr<QTextDocument> built);
@@ -84,7 +85,7 @@ private:
     bool RoomToCopy() const;
     template <class View>
     static std::unique_ptr<QTextDocument> BuildFrom(const DocumentLook& look, View text, QThread* shownOn,
-                                                    const std::stop_token& stop);
+                                                    const FormCommands::Steps& steps);
     template <class View>
     void SetTextFrom(View text);
     void ClearUnlessJustCleared();

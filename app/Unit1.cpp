@@ -38,6 +38,10 @@ QLatin1StringView BoxText(const std::string& hex) { return QLatin1StringView(hex
 // result at once. A bigger one runs while the window goes on answering.
 constexpr qsizetype WaitedText = qsizetype{2} << 20;
 
+// The share of a command's progress bar for the command itself; building the box's document is the
+// rest (measured: about a quarter of a big encrypt, its hex going into the result box).
+constexpr double CommandShare = 0.75;
+
 QRect Scaled(const QRect& r, double by) {
     return QRect(qRound(r.x() * by), qRound(r.y() * by), qRound(r.width() * by), qRound(r.height() * by));
 }
@@ -170,10 +174,18 @@ void TForm1::RunCommand(TMemo* read, TMemo* written, FormMessages::Command which
         auto work = [written, text = std::move(text), key = ui_->Edit1->Key(), codePage = CodePage::Active(),
                      language, look = written->Look(), shownOn = written->thread(),
                      command = std::forward<Command>(command)](const FormCommands::Steps& steps) {
-            auto outcome = command(View(text), key, codePage, language, steps);
+            // The bar: the command's stages, then the building, each its share.
+            const auto stage = [&steps](double from, double to) {
+                FormCommands::Steps stageSteps = steps;
+                stageSteps.progress = [&steps, from, to](double share) {
+                    if (steps.progress) steps.progress(from + share * (to - from));
+                };
+                return stageSteps;
+            };
+            auto outcome = command(View(text), key, codePage, language, stage(0, CommandShare));
             auto built = std::make_shared<std::unique_ptr<QTextDocument>>();
             if (outcome.written) {
-                *built = TMemo::Build(look, BoxText(outcome.text), shownOn, steps.stop);
+                *built = TMemo::Build(look, BoxText(outcome.text), shownOn, stage(CommandShare, 1));
                 // Cancelled while building: nothing written, nothing to say, as a cancelled command.
                 if (!*built) outcome.message.clear();
             }

@@ -10,8 +10,10 @@
 #include <QTest>
 #include <QTextBlock>
 #include <QTimer>
+#include <algorithm>
 #include <memory>
 #include <thread>
+#include <vector>
 
 #include "app/TMemo.h"
 
@@ -464,10 +466,25 @@ private slots:
         TMemo memo;
         std::stop_source stop;
         stop.request_stop();
-        QCOMPARE(TMemo::Build(memo.Look(), QStringView(ShortLines(10)), memo.thread(), stop.get_token()),
-                 nullptr);
-        QCOMPARE(TMemo::Build(memo.Look(), QLatin1StringView("0123"), memo.thread(), stop.get_token()),
-                 nullptr);
+        FormCommands::Steps steps;
+        steps.stop = stop.get_token();
+        QCOMPARE(TMemo::Build(memo.Look(), QStringView(ShortLines(10)), memo.thread(), steps), nullptr);
+        QCOMPARE(TMemo::Build(memo.Look(), QLatin1StringView("0123"), memo.thread(), steps), nullptr);
+    }
+
+    // A build tells its progress as it goes, block by block: it only grows, and ends at 1.
+    void aBuildTellsItsProgressUpToTheEnd() {
+        TMemo memo;
+        for (const QString& text : {ShortLines(20'000), LongLine(10 * TMemo::FoldLength)}) {
+            std::vector<double> told;
+            FormCommands::Steps steps;
+            steps.progress = [&](double share) { told.push_back(share); };
+            QVERIFY(TMemo::Build(memo.Look(), QStringView(text), memo.thread(), steps));
+            QVERIFY2(told.size() > 5, qPrintable(QString::number(told.size())));
+            QVERIFY(std::is_sorted(told.begin(), told.end()));
+            QVERIFY(told.front() >= 0);
+            QCOMPARE(told.back(), 1.0);
+        }
     }
 
     void tabMovesTheFocusOn() {
