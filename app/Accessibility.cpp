@@ -163,14 +163,12 @@ private:
     TLabel* LabelWidget() const { return static_cast<TLabel*>(widget()); }
 };
 
-// The key box: its length, cursor and selection, never its text (as Qt tells of a password box).
-// Its edits change the key at the places they name; Qt's own interface for a line edit would set
-// the whole text anew, which the box could only take as an edit at its cursor.
-class KeyBox : public QAccessibleWidget,
-               public QAccessibleTextInterface,
-               public QAccessibleEditableTextInterface {
+// A text box of the program's own: an editable text whose text and edits each box gives in its own way.
+class EditableTextBox : public QAccessibleWidget,
+                        public QAccessibleTextInterface,
+                        public QAccessibleEditableTextInterface {
 public:
-    explicit KeyBox(TKeyEdit* box) : QAccessibleWidget(box, QAccessible::EditableText) {}
+    explicit EditableTextBox(QWidget* box) : QAccessibleWidget(box, QAccessible::EditableText) {}
 
     void* interface_cast(QAccessible::InterfaceType type) override {
         if (type == QAccessible::TextInterface) return static_cast<QAccessibleTextInterface*>(this);
@@ -178,6 +176,15 @@ public:
             return static_cast<QAccessibleEditableTextInterface*>(this);
         return QAccessibleWidget::interface_cast(type);
     }
+};
+
+// The key box: its length, cursor and selection, never its text (as Qt tells of a password box).
+// Its edits change the key at the places they name; Qt's own interface for a line edit would set
+// the whole text anew, which the box could only take as an edit at its cursor.
+class KeyBox : public EditableTextBox {
+public:
+    explicit KeyBox(TKeyEdit* box) : EditableTextBox(box) {}
+
     QAccessible::State state() const override {
         QAccessible::State state = QAccessibleWidget::state();
         state.editable = true;
@@ -244,18 +251,10 @@ private:
 
 // A text box (TMemo): what Qt tells of a plain text edit, with its lines readable (ReadableLines) and
 // a whole-text change made as the box's own replacement, which Ctrl+Z takes back.
-class MemoBox : public QAccessibleWidget,
-                public QAccessibleTextInterface,
-                public QAccessibleEditableTextInterface {
+class MemoBox : public EditableTextBox {
 public:
-    explicit MemoBox(TMemo* box) : QAccessibleWidget(box, QAccessible::EditableText) {}
+    explicit MemoBox(TMemo* box) : EditableTextBox(box) {}
 
-    void* interface_cast(QAccessible::InterfaceType type) override {
-        if (type == QAccessible::TextInterface) return static_cast<QAccessibleTextInterface*>(this);
-        if (type == QAccessible::EditableTextInterface)
-            return static_cast<QAccessibleEditableTextInterface*>(this);
-        return QAccessibleWidget::interface_cast(type);
-    }
     QAccessible::State state() const override {
         QAccessible::State state = QAccessibleWidget::state();
         state.selectableText = true;

@@ -48,8 +48,11 @@ void TMemo::Replace(const std::u16string& text) {
     SendMessageW(handle_, EM_SETSEL, 0, -1);
     SendMessageW(handle_, EM_REPLACESEL, TRUE, LPARAM(WideText::Of(text)));
     // The control tells of running out of memory only to its parent (EN_ERRSPACE), keeping what
-    // it could: a text not taken whole is an error, never a shorter text.
-    if (std::size_t(GetWindowTextLengthW(handle_)) != text.size()) throw std::bad_alloc();
+    // it could: a text not taken whole is an error and leaves the box empty, never a shorter text.
+    if (std::size_t(GetWindowTextLengthW(handle_)) != text.size()) {
+        SetWindowTextW(handle_, L"");
+        throw std::bad_alloc();
+    }
     SendMessageW(handle_, EM_SETSEL, 0, 0);  // shown from its start
     SendMessageW(handle_, EM_SCROLLCARET, 0, 0);
 }

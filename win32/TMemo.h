@@ -23,7 +23,8 @@ public:
 
     // The whole text, lines joined by CR LF: nothing trimmed or added.
     std::u16string Text() const;
-    // Replaces the whole text as one step that Ctrl+Z takes back.
+    // Replaces the whole text as one step that Ctrl+Z takes back. A text the control can't hold
+    // whole empties the box and throws std::bad_alloc.
     void SetText(std::u16string_view text);
     // The same from ASCII text (hex digits).
     void SetText(std::string_view ascii);

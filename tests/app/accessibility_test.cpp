@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "FormControl.h"
 #include "UrlRecorder.h"
 #include "app/StartUp.h"
 #include "app/TKeyEdit.h"
@@ -69,11 +70,7 @@ class AccessibilityTest : public QObject {
     std::unique_ptr<TForm1> form_;
     QAccessible::UpdateHandler filter_ = nullptr;  // the program's, in front of Record
 
-    QWidget* Control(const QString& name) {
-        auto* control = form_->findChild<QWidget*>(name);
-        if (!control) qFatal("no control %s", qPrintable(name));
-        return control;
-    }
+    QWidget* Control(const QString& name) { return FormControl<QWidget>(*form_, name); }
     static QAccessibleInterface* Of(QObject* object) { return QAccessible::queryAccessibleInterface(object); }
 
     // Every interface under root, depth first.

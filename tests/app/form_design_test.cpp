@@ -8,6 +8,7 @@
 #include <QTest>
 #include <memory>
 
+#include "FormControl.h"
 #include "app/StartUp.h"
 #include "app/TMemo.h"
 #include "form/FormDesign.h"
@@ -24,11 +25,7 @@ class FormDesignTest : public QObject {
 
     std::unique_ptr<TForm1> form_;
 
-    QWidget* Control(std::string_view name) {
-        auto* control = form_->findChild<QWidget*>(Name(name));
-        if (!control) qFatal("no control %s", qPrintable(Name(name)));
-        return control;
-    }
+    QWidget* Control(std::string_view name) { return FormControl<QWidget>(*form_, Name(name)); }
 
 private slots:
     void init() {

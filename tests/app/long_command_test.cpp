@@ -13,6 +13,7 @@
 #include <tuple>
 
 #include "ErrorBoxAnswer.h"
+#include "FormControl.h"
 #include "app/StartUp.h"
 #include "app/TMemo.h"
 #include "cipher/Unit_Quorvel.h"
@@ -43,9 +44,7 @@ class LongCommandTest : public QObject {
 
     template <class T>
     T* Control(const char* name) {
-        T* control = form_->findChild<T*>(QString::fromLatin1(name));
-        if (!control) qFatal("no control %s", name);
-        return control;
+        return FormControl<T>(*form_, QString::fromLatin1(name));
     }
     TMemo* Memo1() { return Control<TMemo>("Memo1"); }
     TMemo* Memo2() { return Control<TMemo>("Memo2"); }

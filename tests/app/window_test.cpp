@@ -15,6 +15,7 @@
 #include <memory>
 
 #include "ErrorBoxAnswer.h"
+#include "FormControl.h"
 #include "UrlRecorder.h"
 #include "app/DesktopEntry.h"
 #include "app/StartUp.h"
@@ -74,9 +75,7 @@ class WindowTest : public QObject {
 
     template <class T>
     T* Control(const char* name) {
-        T* control = form_->findChild<T*>(QString::fromLatin1(name));
-        if (!control) qFatal("no control %s", name);
-        return control;
+        return FormControl<T>(*form_, QString::fromLatin1(name));
     }
     TMemo* Memo1() { return Control<TMemo>("Memo1"); }
     TMemo* Memo2() { return Control<TMemo>("Memo2"); }
