@@ -10,6 +10,7 @@
 #include <stop_token>
 #include <string>
 #include <string_view>
+#include <variant>
 
 #include "codepage/CodePage.h"
 #include "form/FormTexts.h"
@@ -46,6 +47,24 @@ HexOutcome Encrypt(std::u16string_view content, std::u16string_view key,
 // Button2Click's work: the result box's whole text read as hex under the key, back to text.
 TextOutcome Decrypt(std::u16string_view hex, std::u16string_view key, unsigned codePage = CodePage::Active(),
                     FormTexts::Language language = FormTexts::Language::English, const Steps& steps = {});
+
+// The same commands reading their box piece by piece and giving their result as it is made, so that
+// neither the box's whole text nor the whole result is held a second time (a window builds the
+// written box's document from the pieces as they come).
+//
+// The box's text, piece by piece: each call gives the next piece, valid until the next call; an
+// empty piece ends the text. A piece may end anywhere, inside a surrogate pair or between CR and LF.
+using TextPieces = std::function<std::u16string_view()>;
+// A streamed command's outcome: its text went to the sink. Unless `written`, what the sink was
+// given is to be dropped (the command refused or was cancelled after it began writing).
+using Streamed = Outcome<std::monostate>;
+// `contentSize`: about how many units the pieces hold in all, for the progress only.
+Streamed Encrypt(const TextPieces& content, std::size_t contentSize, std::u16string_view key, unsigned codePage,
+                 FormTexts::Language language, const Steps& steps,
+                 const std::function<void(std::string_view)>& hexSink);
+Streamed Decrypt(const TextPieces& hex, std::size_t hexSize, std::u16string_view key, unsigned codePage,
+                 FormTexts::Language language, const Steps& steps,
+                 const std::function<void(std::u16string_view)>& textSink);
 
 // A text box's line-break rule: every lone CR or LF becomes CR LF, as a multi-line box holds it.
 std::u16string AdjustLineBreaks(std::u16string_view text);
