@@ -1,6 +1,8 @@
 #include "form/FormCommands.h"
 
 #include <algorithm>
+#include <array>
+#include <cstdint>
 #include <optional>
 #include <span>
 #include <stdexcept>
@@ -39,60 +41,45 @@ private:
 
 // The key refused, when a character of it can't be written in the code page so that it reads back
 // the same: keys that differ there would be one key.
-template <class Outcome>
-std::optional<Outcome> KeyRefused(std::u16string_view key, std::string_view keyText, unsigned codePage,
-                                  FormTexts::Language language, Command command) {
+std::optional<Streamed> KeyRefused(std::u16string_view key, std::string_view keyText, unsigned codePage,
+                                   FormTexts::Language language, Command command) {
     const FormMessages::KeyLosses losses = LostCharacters::InKey(key, keyText, codePage);
     if (losses.count == 0) return std::nullopt;
-    return Outcome{.text = {},
-                   .written = false,
-                   .message = FormMessages::KeyRefused(language, command, losses, codePage)};
+    return Streamed{.text = {},
+                    .written = false,
+                    .message = FormMessages::KeyRefused(language, command, losses, codePage)};
 }
 
-template <class Outcome>
-Outcome Cancelled() {
-    return Outcome{.text = {}, .written = false, .message = {}, .cancelled = true};
+Streamed Cancelled() { return Streamed{.text = {}, .written = false, .message = {}, .cancelled = true}; }
+
+// The cipher's subkeys for one direction, from the key text; the folded key is wiped.
+void BuildSubkeys(std::string_view keyText, std::uint8_t direction) {
+    Unit_Quorvel::KeyBlock key = Unit_Quorvel::FoldKey(keyText);
+    Unit_Quorvel::BuildSubkeys(key, direction);
+    Wipe::Span(std::span(key));
 }
 
-// Tells the steps' progress over a command's stages, each an equal share, and whether to go on.
+// Tells the steps' progress as the share of the units read, of about `total`, and whether to go on.
+// The total is an estimate: the share stops at 1, which only the end tells for sure.
 class Progress {
 public:
-    Progress(const Steps& steps, int stages) : steps_(steps), stages_(stages) {}
-    // `done` of `total` of `stage` (from 0) are done. False when the command is to stop.
-    bool Tell(int stage, std::size_t done, std::size_t total) {
-        const double share = (stage + (total == 0 ? 1.0 : double(done) / double(total))) / stages_;
-        if (steps_.progress && share > told_) steps_.progress(told_ = share);
+    Progress(const Steps& steps, std::size_t total) : steps_(steps), total_(total) {}
+    // About `read` units are read. False when the command is to stop.
+    bool Tell(double read) {
+        if (total_ > 0) Show(std::min(1.0, read / double(total_)));
         return !steps_.stop.stop_requested();
     }
+    void End() { Show(1.0); }
 
 private:
+    void Show(double share) {
+        if (steps_.progress && share > told_) steps_.progress(told_ = share);
+    }
+
     const Steps& steps_;
-    int stages_;
+    std::size_t total_;
     double told_ = 0;
 };
-
-// The end of the piece of UTF-16 text that starts at `at`: `size` units on, or fewer so that no
-// surrogate pair is split, but at least one character.
-std::size_t PieceEnd(std::u16string_view text, std::size_t at, std::size_t size) {
-    const std::size_t end =
-        CodePage::CharacterStart(text, std::min(text.size(), at + std::max<std::size_t>(size, 1)));
-    return end > at ? end : std::min(text.size(), at + 2);
-}
-
-// How many bytes at the front of `ansi` to convert as one piece: about `size`, cut where the code page
-// reads no character across the cut (codepage/'s rule, the command line's too).
-std::size_t AnsiPiece(std::string_view ansi, unsigned codePage, std::size_t size) {
-    for (std::size_t window = std::max<std::size_t>(size, 1); window < ansi.size(); window *= 2) {
-        std::size_t front = 0;
-        try {
-            front = CodePage::ConvertibleFront(ansi.substr(0, window), codePage, 0);
-        } catch (const std::invalid_argument&) {
-            return ansi.size();  // a page the table lacks (on Windows): converted whole
-        }
-        if (front > 0) return front;
-    }
-    return ansi.size();
-}
 
 // Bytes of a cipher piece: whole blocks, one for every 16 units of a conversion's piece (the cipher
 // is that much slower per byte).
@@ -100,130 +87,250 @@ std::size_t CipherPiece(const Steps& steps) {
     return std::max<std::size_t>(1, steps.pieceSize / 16 / BlockSize) * BlockSize;
 }
 
-// Text that encrypt made holds no zero byte before its fill: the deciphered bytes after the first zero
-// byte (at `before`) holding more than zeros mean a wrong key, or hex that isn't the ciphertext of a
-// text. Only the blocks that the digits give whole count: a partly given block's bytes are noise.
-// Gives up (false) when stop is requested.
-bool MoreAfterZero(std::string_view digits, std::size_t before, std::string_view keyText,
-                   std::stop_token stop) {
-    const std::size_t wholeBlocks = digits.size() / BlockDigits, zeroBlock = before / BlockSize;
-    if (zeroBlock >= wholeBlocks) return false;
-    Unit_Quorvel::KeyBlock key = Unit_Quorvel::FoldKey(keyText);
-    Unit_Quorvel::BuildSubkeys(key, Unit_Quorvel::ForDecryption);
-    Wipe::Span(std::span(key));
-    std::size_t from = before % BlockSize + 1;  // in the first block: the bytes behind the zero
-    bool more = false;
-    HexBlocks::ReadHexChunks(digits.substr(zeroBlock * BlockDigits, (wholeBlocks - zeroBlock) * BlockDigits),
-                             [&](std::span<Unit_Quorvel::Block> blocks) {
-                                 if (more || stop.stop_requested()) return;
-                                 Unit_Quorvel::CipherBlocks(blocks);
-                                 const std::string_view bytes(reinterpret_cast<const char*>(blocks.data()),
-                                                              blocks.size_bytes());
-                                 more = bytes.find_first_not_of('\0', from) != bytes.npos;
-                                 from = 0;
-                             });
-    return more;
+// Works through `size` bytes or digits of what a piece of `units` units gave, `step` at a time:
+// `work(at, size)`, the progress told between steps as if the piece were read so far after `read`.
+// False when the command is to stop.
+template <class Work>
+bool InSteps(std::size_t size, std::size_t step, Progress& progress, std::size_t read, std::size_t units,
+             Work&& work) {
+    for (std::size_t at = 0; at < size;) {
+        const std::size_t next = std::min(size, at + step);
+        work(at, next - at);
+        at = next;
+        if (!progress.Tell(double(read) + double(units) * double(at) / double(size))) return false;
+    }
+    return true;
+}
+
+// Hands on a box's pieces cut so that none splits a surrogate pair: a high surrogate that ends a
+// piece is held back and goes with the next piece's first unit. A false `use(piece)` stops the
+// reading, and then this gives false too.
+template <class Use>
+bool InWholeCharacters(const TextPieces& pieces, Use&& use) {
+    std::array<char16_t, 2> held{};
+    bool holding = false;
+    for (std::u16string_view piece = pieces(); !piece.empty(); piece = pieces()) {
+        if (holding) {
+            holding = false;
+            held[1] = piece.front();
+            const std::size_t units = CodePage::IsLowSurrogate(piece.front()) ? 2 : 1;
+            if (!use(std::u16string_view(held.data(), units))) return false;
+            piece.remove_prefix(units - 1);
+        }
+        if (!piece.empty() && CodePage::IsHighSurrogate(piece.back())) {
+            held[0] = piece.back();
+            holding = true;
+            piece.remove_suffix(1);
+        }
+        if (!piece.empty() && !use(piece)) return false;
+    }
+    return !holding || use(std::u16string_view(held.data(), 1));
+}
+
+// Enciphers whole blocks (or the last one, zero-filled) and gives their hex to the sink.
+void GiveHex(std::string_view bytes, std::string& hex, const std::function<void(std::string_view)>& sink) {
+    hex.clear();
+    HexBlocks::AppendEncipheredHex(bytes, Unit_Quorvel::CipherBlocks, hex);
+    sink(hex);
+}
+
+// The deciphered text as it comes, converted to UTF-16 for the sink: bytes at the end that a
+// double-byte code page could read together with the next byte wait for it (codepage/'s rule, the
+// command line's too), so the pieces give what the whole text gives.
+class TextToSink {
+public:
+    TextToSink(unsigned codePage, const std::function<void(std::u16string_view)>& sink)
+        : codePage_(codePage), sink_(sink) {}
+    void Add(std::string_view bytes) {
+        held_ += bytes;
+        Give(ConvertibleFront());
+    }
+    void End() { Give(held_.size()); }
+
+private:
+    std::size_t ConvertibleFront() const {
+        try {
+            return CodePage::ConvertibleFront(held_, codePage_, 0);
+        } catch (const std::invalid_argument&) {
+            return 0;  // a page the table lacks (on Windows): converted whole at the end
+        }
+    }
+    void Give(std::size_t front) {
+        if (front == 0) return;
+        sink_(CodePage::FromAnsi(std::string_view(held_).substr(0, front), codePage_));
+        held_.erase(0, front);
+    }
+
+    unsigned codePage_;
+    const std::function<void(std::u16string_view)>& sink_;
+    std::string held_;
+};
+
+// Deciphers digits as they come and gives the text up to the first zero byte. Text that encrypt made
+// holds nothing but its fill after that zero: the blocks after it are deciphered on until one holds
+// more, which means a wrong key, or hex that isn't the ciphertext of a text.
+class Deciphering {
+public:
+    explicit Deciphering(TextToSink& text) : text_(text) {}
+    // Whole blocks' digits, or the last digits (fewer than a block's): only blocks that the digits
+    // give whole count for what follows the zero, a partly given block's bytes being noise.
+    void Add(std::string_view digits, bool last) {
+        HexBlocks::ReadHexChunks(digits, [&](std::span<Unit_Quorvel::Block> blocks) {
+            if (moreAfterZero_ || (cut_ && last)) return;
+            Unit_Quorvel::CipherBlocks(blocks);
+            const std::string_view bytes(reinterpret_cast<const char*>(blocks.data()), blocks.size_bytes());
+            std::size_t from = 0;
+            if (!cut_) {
+                const std::size_t zero = std::min(bytes.find('\0'), bytes.size());
+                text_.Add(bytes.substr(0, zero));
+                textSize_ += zero;
+                if (zero == bytes.size()) return;
+                cut_ = true;
+                from = zero + 1;
+            }
+            moreAfterZero_ = !last && bytes.find_first_not_of('\0', from) != bytes.npos;
+        });
+    }
+    std::size_t TextSize() const { return textSize_; }
+    bool MoreAfterZero() const { return moreAfterZero_; }
+
+private:
+    TextToSink& text_;
+    std::size_t textSize_ = 0;
+    bool cut_ = false, moreAfterZero_ = false;
+};
+
+// A view's pieces of `size` units (at least one), cut anywhere.
+TextPieces PiecesOf(std::u16string_view text, std::size_t size) {
+    return [text, size = std::max<std::size_t>(size, 1), at = std::size_t{0}]() mutable {
+        const std::u16string_view piece = text.substr(at, size);
+        at += piece.size();
+        return piece;
+    };
+}
+
+// A whole command's outcome: the text that its streamed form gave, kept only when written.
+template <class Outcome>
+Outcome Whole(Outcome outcome, Streamed&& streamed) {
+    if (!streamed.written) {
+        outcome.text.clear();
+        outcome.text.shrink_to_fit();
+    }
+    outcome.written = streamed.written;
+    outcome.message = std::move(streamed.message);
+    outcome.cancelled = streamed.cancelled;
+    return outcome;
 }
 
 }  // namespace
 
-HexOutcome Encrypt(std::u16string_view content, std::u16string_view key, unsigned codePage,
-                   FormTexts::Language language, const Steps& steps) {
+Streamed Encrypt(const TextPieces& content, std::size_t contentSize, std::u16string_view key,
+                 unsigned codePage, FormTexts::Language language, const Steps& steps,
+                 const std::function<void(std::string_view)>& hexSink) {
     std::string keyText = CodePage::ToAnsi(key, codePage);
     const WipedOnExit wipeKey(keyText);
-    if (auto refused = KeyRefused<HexOutcome>(key, keyText, codePage, language, Command::Encrypt))
-        return *refused;
-    Progress progress(steps, 2);
+    if (auto refused = KeyRefused(key, keyText, codePage, language, Command::Encrypt)) return *refused;
+    BuildSubkeys(keyText, Unit_Quorvel::ForEncryption);
+    Progress progress(steps, contentSize);
 
-    // Converted and checked piece by piece: each UTF-16 unit is written on its own, a surrogate pair
-    // as a whole, so the pieces give what the whole text gives.
-    std::string text;
+    // Each UTF-16 unit is written on its own, a surrogate pair as a whole, so the pieces give what the
+    // whole text gives. Whole blocks are enciphered as soon as they are there.
     FormMessages::TextLosses losses;
-    for (std::size_t at = 0; at < content.size();) {
-        const std::size_t end = PieceEnd(content, at, steps.pieceSize);
-        const std::u16string_view piece = content.substr(at, end - at);
+    std::string held, hex;  // held: the bytes not yet enciphered, fewer than a block between pieces
+    std::size_t read = 0, bytes = 0;
+    const std::size_t cipherPiece = CipherPiece(steps);
+    const bool toTheEnd = InWholeCharacters(content, [&](std::u16string_view piece) {
         const std::string ansi = CodePage::ToAnsi(piece, codePage);
         LostCharacters::InText(piece, ansi, codePage, losses);
-        text += ansi;
-        if (!progress.Tell(0, end, content.size())) return Cancelled<HexOutcome>();
-        at = end;
-    }
+        bytes += ansi.size();
+        held += ansi;
+        const std::size_t blocks = held.size() / BlockSize * BlockSize;
+        const bool goOn =
+            InSteps(blocks, cipherPiece, progress, read, piece.size(), [&](std::size_t at, std::size_t size) {
+                GiveHex(std::string_view(held).substr(at, size), hex, hexSink);
+            });
+        held.erase(0, blocks);
+        read += piece.size();
+        return goOn && progress.Tell(double(read));
+    });
+    if (!toTheEnd) return Cancelled();
 
-    // Enciphered in pieces of whole blocks (the last one zero-filled, the empty text one block).
-    HexOutcome outcome{.text = {}, .message = {}};
-    outcome.text.reserve(BlockDigits * std::max<std::size_t>(1, HexBlocks::BlocksFor(text.size())));
-    const std::size_t cipherPiece = CipherPiece(steps);
-    std::size_t at = 0;
-    do {
-        outcome.text += Unit_Quorvel::EncryptToHex(std::string_view(text).substr(at, cipherPiece), keyText);
-        at = std::min(text.size(), at + cipherPiece);
-        if (!progress.Tell(1, at, text.size())) return Cancelled<HexOutcome>();
-    } while (at < text.size());
+    // The last block zero-filled; the empty text is one block.
+    if (bytes == 0) held.assign(HexBlocks::EmptyTextBlock, BlockSize);
+    if (!held.empty()) GiveHex(held, hex, hexSink);
+    progress.End();
+    Streamed outcome{.text = {}, .message = {}};
     if (losses.count > 0) outcome.message = FormMessages::TextLost(language, losses, codePage);
     return outcome;
 }
 
-TextOutcome Decrypt(std::u16string_view hex, std::u16string_view key, unsigned codePage,
-                    FormTexts::Language language, const Steps& steps) {
+Streamed Decrypt(const TextPieces& hex, std::size_t hexSize, std::u16string_view key, unsigned codePage,
+                 FormTexts::Language language, const Steps& steps,
+                 const std::function<void(std::u16string_view)>& textSink) {
     std::string keyText = CodePage::ToAnsi(key, codePage);
     const WipedOnExit wipeKey(keyText);
-    if (auto refused = KeyRefused<TextOutcome>(key, keyText, codePage, language, Command::Decrypt))
-        return *refused;
-    Progress progress(steps, 3);
+    if (auto refused = KeyRefused(key, keyText, codePage, language, Command::Decrypt)) return *refused;
+    BuildSubkeys(keyText, Unit_Quorvel::ForDecryption);
+    Progress progress(steps, hexSize);
 
+    // The digits are deciphered as whole blocks come; the reader keeps the rest (fewer than a block's).
     HexDigits::Reader reader(codePage);
-    reader.Result().digits.reserve(hex.size());
-    for (std::size_t at = 0; at < hex.size();) {
-        const std::size_t end = PieceEnd(hex, at, steps.pieceSize);
-        if (!reader.Add(hex.substr(at, end - at))) break;
-        if (!progress.Tell(0, end, hex.size())) return Cancelled<TextOutcome>();
-        at = end;
-    }
-    const HexDigits::Reading& reading = reader.Result();
-    if (const auto& bad = reading.bad)
-        return {
+    std::string& digits = reader.Result().digits;
+    TextToSink text(codePage, textSink);
+    Deciphering deciphering(text);
+    std::size_t read = 0, digitCount = 0;
+    bool stopped = false;
+    const std::size_t digitPiece = 2 * CipherPiece(steps);
+    InWholeCharacters(hex, [&](std::u16string_view piece) {
+        if (!reader.Add(piece)) return false;  // a bad character: the rest is not read
+        const std::size_t blocks = digits.size() / BlockDigits * BlockDigits;
+        const bool goOn =
+            InSteps(blocks, digitPiece, progress, read, piece.size(), [&](std::size_t at, std::size_t size) {
+                deciphering.Add(std::string_view(digits).substr(at, size), false);
+            });
+        digits.erase(0, blocks);
+        digitCount += blocks;
+        read += piece.size();
+        stopped = !(goOn && progress.Tell(double(read)));
+        return !stopped;
+    });
+    if (stopped) return Cancelled();
+    if (const auto& bad = reader.Result().bad)
+        return Streamed{
             .text = {},
             .written = false,
             .message = FormMessages::NotHex(language, bad->character, bad->offset, bad->line, bad->column)};
+    digitCount += digits.size();
+    deciphering.Add(digits, true);
+    text.End();
 
-    // Deciphered in pieces of whole blocks, up to the first zero byte. Running out of memory here is
-    // told, as anywhere in the command (the cipher's own DecryptFromHex would give the empty text).
-    std::string text;
-    text.reserve((reading.digits.size() + 1) / 2);
-    {
-        Unit_Quorvel::KeyBlock keyBlock = Unit_Quorvel::FoldKey(keyText);
-        Unit_Quorvel::BuildSubkeys(keyBlock, Unit_Quorvel::ForDecryption);
-        Wipe::Span(std::span(keyBlock));
-    }
-    const std::size_t digitPiece = 2 * CipherPiece(steps);
-    for (std::size_t at = 0; at < reading.digits.size(); at += digitPiece) {
-        const std::string_view piece = std::string_view(reading.digits).substr(at, digitPiece);
-        const bool whole = HexBlocks::AppendDeciphered(piece, Unit_Quorvel::CipherBlocks, text) ==
-                           HexBlocks::Deciphered::Whole;
-        if (!progress.Tell(1, at + piece.size(), reading.digits.size())) return Cancelled<TextOutcome>();
-        if (!whole) break;
-    }
-
-    std::u16string message;
-    const std::size_t digits = reading.digits.size();
-    if (MoreAfterZero(reading.digits, text.size(), keyText, steps.stop))
-        message = FormMessages::WrongKey(language, text.size(),
-                                         (digits + BlockDigits - 1) / BlockDigits * BlockSize);
-    if (steps.stop.stop_requested()) return Cancelled<TextOutcome>();
-    if (digits % BlockDigits != 0)
-        message += (message.empty() ? u"" : u"\n\n") + FormMessages::NotWholeBlocks(language, digits);
-
-    TextOutcome outcome{.text = {}, .message = std::move(message)};
-    outcome.text.reserve(text.size());
-    for (std::size_t at = 0; at < text.size();) {
-        const std::string_view rest = std::string_view(text).substr(at);
-        const std::size_t piece = AnsiPiece(rest, codePage, steps.pieceSize);
-        outcome.text += CodePage::FromAnsi(rest.substr(0, piece), codePage);
-        at += piece;
-        if (!progress.Tell(2, at, text.size())) return Cancelled<TextOutcome>();
-    }
-    progress.Tell(2, 1, 1);
+    Streamed outcome{.text = {}, .message = {}};
+    if (deciphering.MoreAfterZero())
+        outcome.message = FormMessages::WrongKey(language, deciphering.TextSize(),
+                                                 (digitCount + BlockDigits - 1) / BlockDigits * BlockSize);
+    if (digitCount % BlockDigits != 0)
+        outcome.message +=
+            (outcome.message.empty() ? u"" : u"\n\n") + FormMessages::NotWholeBlocks(language, digitCount);
+    progress.End();
     return outcome;
+}
+
+HexOutcome Encrypt(std::u16string_view content, std::u16string_view key, unsigned codePage,
+                   FormTexts::Language language, const Steps& steps) {
+    HexOutcome outcome{.text = {}, .message = {}};
+    // Exact for ASCII text; a text of more bytes than characters grows it.
+    outcome.text.reserve(BlockDigits * std::max<std::size_t>(1, HexBlocks::BlocksFor(content.size())));
+    Streamed streamed = Encrypt(PiecesOf(content, steps.pieceSize), content.size(), key, codePage, language,
+                                steps, [&](std::string_view hex) { outcome.text += hex; });
+    return Whole(std::move(outcome), std::move(streamed));
+}
+
+TextOutcome Decrypt(std::u16string_view hex, std::u16string_view key, unsigned codePage,
+                    FormTexts::Language language, const Steps& steps) {
+    TextOutcome outcome{.text = {}, .message = {}};
+    Streamed streamed = Decrypt(PiecesOf(hex, steps.pieceSize), hex.size(), key, codePage, language, steps,
+                                [&](std::u16string_view text) { outcome.text += text; });
+    return Whole(std::move(outcome), std::move(streamed));
 }
 
 std::u16string AdjustLineBreaks(std::u16string_view text) {

@@ -20,7 +20,7 @@ struct BadCharacter {
 };
 
 struct Reading {
-    std::string digits;  // the digits, blanks and line breaks left out
+    std::string digits;  // the digits, blanks and line breaks left out; a caller may take them from the front
     std::optional<BadCharacter> bad;
 };
 
