@@ -4,53 +4,23 @@
 // a command asked to stop ends cancelled, with nothing to write and nothing to say.
 #include <gtest/gtest.h>
 
-#include <ostream>
 #include <random>
 #include <stop_token>
 #include <string>
 #include <vector>
 
+#include "CommandRows.h"
 #include "form/FormCommands.h"
 #include "form/FormTexts.h"
 #include "support/Alphabets.h"
 
 namespace {
 
-using namespace std::string_literals;
+using CommandRows::HexOf;
+using CommandRows::PieceSizes;
+using CommandRows::Row;
+using CommandRows::Wide;
 using FormCommands::Steps;
-
-struct Row {
-    const char* name;
-    std::u16string text;  // what encrypt reads; decrypt reads its hex, or `hex` when given
-    std::u16string key;
-    unsigned codePage;
-    std::u16string hex = {};  // decrypt reads this instead, when not empty
-};
-
-// clang-format off
-const Row Rows[] = {
-    {"Empty", u"", u"key", 936},
-    {"ContentPrompt", FormTexts::ContentPrompt, u"", 936},
-    {"Chinese936", u"中文加密\r\n第二行，字符串。", u"密钥", 936},
-    {"Traditional950", u"中文繁體加密解密abc", u"k", 950},
-    {"Japanese932", u"日本語ｱｲｳｴｵ漢字かな", u"鍵", 932},
-    {"Korean949", u"한국어 암호 해독", u"k", 949},
-    {"SurrogatePairsLost936", u"a😀b😀😀c𠀀", u"k", 936},
-    {"SurrogatePairsUtf8", u"a😀b😀😀c𠀀é", u"k", 65001},
-    {"NulAndUnwritable1252", u"ab\0cd中"s, u"k", 1252},
-    {"KeyRefused", u"text", u"😀", 936},
-    {"UnreadableHex", u"", u"k", 936, u"0123 4567\r\n89AB\r\nxyz"},
-    {"UnreadableHexAfterPair", u"", u"k", 936, u"0123😀"},
-    {"OddDigits", u"", u"key", 936, u"9310F6AE19A94A5DA83E9538"},
-    {"WrongKey", u"", u"key", 936, u"CD13A0FD423FB000FC962FFF40BDF235"},
-    {"HexWithBlanksAndCase", u"", u"key", 936, u"9310f6ae 19a94a5d\r\na83e9538 6bb9bbbf"},
-};
-// clang-format on
-
-void PrintTo(const Row& row, std::ostream* out) { *out << row.name; }
-
-// Piece sizes: every piece's end falls somewhere inside a character of two units or bytes.
-constexpr std::size_t PieceSizes[] = {1, 2, 3, 5, 7, 16, 33};
 
 template <class Outcome>
 void ExpectSame(const Outcome& pieces, const Outcome& whole, std::size_t pieceSize) {
@@ -58,13 +28,6 @@ void ExpectSame(const Outcome& pieces, const Outcome& whole, std::size_t pieceSi
     EXPECT_EQ(pieces.written, whole.written) << "pieces of " << pieceSize;
     EXPECT_EQ(pieces.message, whole.message) << "pieces of " << pieceSize;
     EXPECT_FALSE(pieces.cancelled);
-}
-
-std::u16string Wide(const std::string& ascii) { return {ascii.begin(), ascii.end()}; }
-
-// The hex that decrypt reads in a row.
-std::u16string HexOf(const Row& row) {
-    return row.hex.empty() ? Wide(FormCommands::Encrypt(row.text, row.key, row.codePage).text) : row.hex;
 }
 
 class Pieces : public testing::TestWithParam<Row> {};
@@ -87,7 +50,7 @@ TEST_P(Pieces, DecryptGivesWhatTheWholeHexGives) {
                    FormCommands::Decrypt(hex, row.key, row.codePage, FormTexts::Language::Chinese), size);
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, Pieces, testing::ValuesIn(Rows),
+INSTANTIATE_TEST_SUITE_P(Table, Pieces, testing::ValuesIn(CommandRows::Rows()),
                          [](const testing::TestParamInfo<Row>& row) { return std::string(row.param.name); });
 
 // Random text of each code page's letters, in pieces of every small size: the decrypted ANSI text's
