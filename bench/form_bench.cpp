@@ -2,9 +2,15 @@
 // conversions and the cipher alone), on 16 MiB of Chinese and ASCII lines in code page 936: what
 // the checks cost that make them lossless or loud. Encrypt checks that the text comes back (when
 // it does, and when a character in every line doesn't); decrypt reads hex with line breaks, which
-// the bare path can't read, so it gets the same hex as one line.
+// the bare path can't read, so it gets the same hex as one line. The streamed commands read the
+// same text in pieces of 1 Mi units and give their result to a sink that only counts it; beside the
+// time, `heap_MiB` is the most heap (glibc's mallinfo2) that a command held beyond what it started
+// with: for the whole-view ones when they return, result included; for the streamed ones at each
+// result piece, the sink keeping nothing.
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 
+#include <algorithm>
 #include <string>
 
 #include "MixedText.h"
@@ -44,6 +50,32 @@ const std::u16string& HexLines() {
     return lines;
 }
 
+// Heap in use, in small blocks and in mapped ones.
+double HeapInUse() {
+    const struct mallinfo2 info = mallinfo2();
+    return static_cast<double>(info.uordblks + info.hblkhd);
+}
+
+// The most heap that the commands of a benchmark held beyond their start, as a counter in MiB.
+class HeapPeak {
+public:
+    void Start() { start_ = HeapInUse(); }
+    void Sample() { peak_ = std::max(peak_, HeapInUse() - start_); }
+    void Report(benchmark::State& state) const { state.counters["heap_MiB"] = peak_ / (1 << 20); }
+
+private:
+    double start_ = 0, peak_ = 0;
+};
+
+// A box read in pieces of 1 Mi units, as a window reads its document.
+FormCommands::TextPieces PiecesOf(std::u16string_view text) {
+    return [text, at = std::size_t{0}]() mutable {
+        const std::u16string_view piece = text.substr(at, std::size_t{1} << 20);
+        at += piece.size();
+        return piece;
+    };
+}
+
 void BareEncrypt(benchmark::State& state) {
     const std::u16string& text = MixedText();
     for (auto _ : state)
@@ -54,7 +86,32 @@ void BareEncrypt(benchmark::State& state) {
 
 void FormEncrypt(benchmark::State& state) {
     const std::u16string& text = state.range(0) == 0 ? MixedText() : LossyText();
-    for (auto _ : state) benchmark::DoNotOptimize(FormCommands::Encrypt(text, Key, 936));
+    HeapPeak heap;
+    for (auto _ : state) {
+        heap.Start();
+        const FormCommands::HexOutcome outcome = FormCommands::Encrypt(text, Key, 936);
+        heap.Sample();
+        benchmark::DoNotOptimize(outcome);
+    }
+    heap.Report(state);
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * TextBytes));
+}
+
+void StreamedEncrypt(benchmark::State& state) {
+    const std::u16string& text = MixedText();
+    HeapPeak heap;
+    for (auto _ : state) {
+        std::size_t digits = 0;
+        heap.Start();
+        benchmark::DoNotOptimize(FormCommands::Encrypt(PiecesOf(text), text.size(), Key, 936,
+                                                       FormTexts::Language::English, {},
+                                                       [&](std::string_view hex) {
+                                                           digits += hex.size();
+                                                           heap.Sample();
+                                                       }));
+        benchmark::DoNotOptimize(digits);
+    }
+    heap.Report(state);
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * TextBytes));
 }
 
@@ -70,14 +127,41 @@ void BareDecrypt(benchmark::State& state) {
 
 void FormDecrypt(benchmark::State& state) {
     const std::u16string& hex = HexLines();
-    for (auto _ : state) benchmark::DoNotOptimize(FormCommands::Decrypt(hex, Key, 936));
+    HeapPeak heap;
+    for (auto _ : state) {
+        heap.Start();
+        const FormCommands::TextOutcome outcome = FormCommands::Decrypt(hex, Key, 936);
+        heap.Sample();
+        benchmark::DoNotOptimize(outcome);
+    }
+    heap.Report(state);
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * TextBytes));
+}
+
+void StreamedDecrypt(benchmark::State& state) {
+    const std::u16string& hex = HexLines();
+    HeapPeak heap;
+    for (auto _ : state) {
+        std::size_t units = 0;
+        heap.Start();
+        benchmark::DoNotOptimize(FormCommands::Decrypt(PiecesOf(hex), hex.size(), Key, 936,
+                                                       FormTexts::Language::English, {},
+                                                       [&](std::u16string_view text) {
+                                                           units += text.size();
+                                                           heap.Sample();
+                                                       }));
+        if (units != MixedText().size()) state.SkipWithError("the text didn't come back whole");
+    }
+    heap.Report(state);
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * TextBytes));
 }
 
 BENCHMARK(BareEncrypt)->Unit(benchmark::kMillisecond);
 BENCHMARK(FormEncrypt)->ArgName("lossy")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(StreamedEncrypt)->Unit(benchmark::kMillisecond);
 BENCHMARK(BareDecrypt)->Unit(benchmark::kMillisecond);
 BENCHMARK(FormDecrypt)->Unit(benchmark::kMillisecond);
+BENCHMARK(StreamedDecrypt)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

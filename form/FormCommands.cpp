@@ -141,10 +141,9 @@ class TextToSink {
 public:
     TextToSink(unsigned codePage, const std::function<void(std::u16string_view)>& sink)
         : codePage_(codePage), sink_(sink) {}
-    void Add(std::string_view bytes) {
-        held_ += bytes;
-        Give(ConvertibleFront());
-    }
+    void Add(std::string_view bytes) { held_ += bytes; }
+    // Gives what converts now; a few bytes may wait for more.
+    void Give() { Give(ConvertibleFront()); }
     void End() { Give(held_.size()); }
 
 private:
@@ -209,9 +208,28 @@ TextPieces PiecesOf(std::u16string_view text, std::size_t size) {
     };
 }
 
-// A whole command's outcome: the text that its streamed form gave, kept only when written.
-template <class Outcome>
-Outcome Whole(Outcome outcome, Streamed&& streamed) {
+// A whole-view command through its streamed form `run(pieces, size, steps, sink)`: the view in pieces,
+// the result collected. Its room grows by an estimate of the whole result from what came for the
+// share told so far, as a big result that grew by doubling would hold up to twice its size. Kept only
+// when written.
+template <class Outcome, class Run>
+Outcome Whole(std::u16string_view box, const Steps& steps, Run&& run) {
+    Outcome outcome{.text = {}, .message = {}};
+    double done = 0;
+    Steps telling = steps;
+    telling.progress = [&](double share) {
+        done = share;
+        if (steps.progress) steps.progress(share);
+    };
+    using Piece = std::basic_string_view<typename decltype(outcome.text)::value_type>;
+    const auto collect = [&](Piece piece) {
+        const std::size_t needed = outcome.text.size() + piece.size();
+        if (needed > outcome.text.capacity() && done > 0)
+            outcome.text.reserve(
+                std::max(needed, static_cast<std::size_t>(double(outcome.text.size()) / done * 1.03)));
+        outcome.text += piece;
+    };
+    Streamed streamed = run(PiecesOf(box, steps.pieceSize), box.size(), telling, collect);
     if (!streamed.written) {
         outcome.text.clear();
         outcome.text.shrink_to_fit();
@@ -287,6 +305,7 @@ Streamed Decrypt(const TextPieces& hex, std::size_t hexSize, std::u16string_view
         const bool goOn =
             InSteps(blocks, digitPiece, progress, read, piece.size(), [&](std::size_t at, std::size_t size) {
                 deciphering.Add(std::string_view(digits).substr(at, size), false);
+                text.Give();
             });
         digits.erase(0, blocks);
         digitCount += blocks;
@@ -317,20 +336,19 @@ Streamed Decrypt(const TextPieces& hex, std::size_t hexSize, std::u16string_view
 
 HexOutcome Encrypt(std::u16string_view content, std::u16string_view key, unsigned codePage,
                    FormTexts::Language language, const Steps& steps) {
-    HexOutcome outcome{.text = {}, .message = {}};
-    // Exact for ASCII text; a text of more bytes than characters grows it.
-    outcome.text.reserve(BlockDigits * std::max<std::size_t>(1, HexBlocks::BlocksFor(content.size())));
-    Streamed streamed = Encrypt(PiecesOf(content, steps.pieceSize), content.size(), key, codePage, language,
-                                steps, [&](std::string_view hex) { outcome.text += hex; });
-    return Whole(std::move(outcome), std::move(streamed));
+    return Whole<HexOutcome>(
+        content, steps,
+        [&](const TextPieces& pieces, std::size_t size, const Steps& telling, const auto& sink) {
+            return Encrypt(pieces, size, key, codePage, language, telling, sink);
+        });
 }
 
 TextOutcome Decrypt(std::u16string_view hex, std::u16string_view key, unsigned codePage,
                     FormTexts::Language language, const Steps& steps) {
-    TextOutcome outcome{.text = {}, .message = {}};
-    Streamed streamed = Decrypt(PiecesOf(hex, steps.pieceSize), hex.size(), key, codePage, language, steps,
-                                [&](std::u16string_view text) { outcome.text += text; });
-    return Whole(std::move(outcome), std::move(streamed));
+    return Whole<TextOutcome>(
+        hex, steps, [&](const TextPieces& pieces, std::size_t size, const Steps& telling, const auto& sink) {
+            return Decrypt(pieces, size, key, codePage, language, telling, sink);
+        });
 }
 
 std::u16string AdjustLineBreaks(std::u16string_view text) {
