@@ -63,8 +63,7 @@ void RequireSame(const FormCommands::Streamed& streamed, const Text& given, cons
 }
 
 FormCommands::HexOutcome Encrypt(std::u16string_view text, const Run& run) {
-    const FormCommands::HexOutcome whole =
-        FormCommands::Encrypt(text, run.key, run.codePage, Language::English);
+    FormCommands::HexOutcome whole = FormCommands::Encrypt(text, run.key, run.codePage, Language::English);
     Cuts cuts(text, run.sizes);
     std::string given;
     const FormCommands::Streamed streamed =
