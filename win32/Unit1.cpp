@@ -425,9 +425,13 @@ void TForm1::RunCommand(const TMemo& read, TMemo& written, FormMessages::Command
 
 void TForm1::WatchCommand() {
     if (!command_) return;
-    if (!progress_ && GetTickCount64() - commandStarted_ >= ShowProgressAfter)
-        progress_ = std::make_unique<CommandProgress>(handle_, commandBox_->Handle(), windowFont_, scale_,
-                                                      working_, FormMessages::Cancel(UserLanguage()));
+    try {
+        if (!progress_ && GetTickCount64() - commandStarted_ >= ShowProgressAfter)
+            progress_ = std::make_unique<CommandProgress>(handle_, commandBox_->Handle(), windowFont_, scale_,
+                                                          working_, FormMessages::Cancel(UserLanguage()));
+    } catch (...) {  // out of memory: the command goes on without its progress shown; Escape still stops it
+        return;
+    }
     if (progress_) progress_->SetDone(command_->Done());
 }
 
@@ -464,19 +468,20 @@ void TForm1::EndCommand() {
 // somewhere else meanwhile.
 void TForm1::SetBusy(bool busy) {
     busy_ = busy;
+    const HWND focus = GetFocus();
     if (busy) {
-        focusBefore_ = GetFocus();
-        if (focusBefore_ == Button1 || focusBefore_ == Button2) SetFocus(handle_);  // Escape still comes
-    } else {
+        focusBefore_ = focus;
+        if (focus == Button1 || focus == Button2) SetFocus(handle_);  // Escape still comes
+    }
+    for (HWND button : {Button1, Button2}) EnableWindow(button, !busy);
+    for (HWND box : {Memo1->Handle(), Memo2->Handle(), Edit1}) SendMessageW(box, EM_SETREADONLY, busy, 0);
+    if (!busy) {
         KillTimer(handle_, WatchTimer);
-        const HWND focus = GetFocus();
         const bool focusLeft = !focus || focus == handle_ || (progress_ && progress_->Holds(focus));
         progress_.reset();
         if (focusLeft && focusBefore_) SetFocus(focusBefore_);
         focusBefore_ = nullptr;
     }
-    for (HWND button : {Button1, Button2}) EnableWindow(button, !busy);
-    for (HWND box : {Memo1->Handle(), Memo2->Handle(), Edit1}) SendMessageW(box, EM_SETREADONLY, busy, 0);
 }
 
 // Encrypt: the content box's text under the key, as hex text into the result box.

@@ -7,15 +7,17 @@
 //   command_probe.exe key KEY               types the key into the key box (WM_SETTEXT)
 //   command_probe.exe text BOX              prints the box's length and a hash of its text
 //   command_probe.exe state                 prints how the window stands, a line each: "answers"
-//                                           (WM_NULL answered within 100 ms) or "hung", then
-//                                           "button CAPTION enabled|disabled msaa=ROLE:NAME" (what a
-//                                           screen reader learns), "box content|result|key
-//                                           read-only|editable", "progress N msaa=ROLE:NAME" (N of
-//                                           1000)
-//   command_probe.exe watch CAPTION escape|cancel CANCEL|close
+//                                           (WM_NULL answered within 100 ms) or "hung", "focus
+//                                           CAPTION|content|result|key|window|none", then "button CAPTION
+//                                           enabled|disabled msaa=ROLE:NAME" (what a screen reader learns),
+//                                           "box content|result|key read-only|editable", "progress N
+//                                           msaa=ROLE:NAME" (N of 1000)
+//   command_probe.exe watch CAPTION escape|escape-in-content|cancel CANCEL|close
 //                                           clicks the button, waits for the command's progress,
-//                                           prints the state, then stops the command: Escape, a
-//                                           click on the button CANCEL, or closing the window
+//                                           prints the state, then stops the command: Escape to
+//                                           the focused control (or, first, the focus put in the
+//                                           content box), a click on the button CANCEL, or closing
+//                                           the window
 // windows.h first: the others need its types.
 // clang-format off
 #include <windows.h>
@@ -139,8 +141,26 @@ std::string Accessible(HWND control) {
     return said;
 }
 
+// The control that has the keyboard focus: "focus CAPTION" (a button), "focus content|result|key",
+// "focus window" (the window itself) or "focus none".
+void PrintFocus(HWND form) {
+    GUITHREADINFO thread{};
+    thread.cbSize = sizeof thread;
+    GetGUIThreadInfo(GetWindowThreadProcessId(form, nullptr), &thread);
+    HWND focus = thread.hwndFocus;
+    const std::string name = !focus                          ? "none"
+                             : focus == form                 ? "window"
+                             : IsButton(focus)               ? Utf8(TextOf(focus))
+                             : focus == Box(form, "content") ? "content"
+                             : focus == Box(form, "result")  ? "result"
+                             : IsEdit(focus)                 ? "key"
+                                                             : "other";
+    std::printf("focus %s\n", name.c_str());
+}
+
 void PrintState(HWND form) {
     std::printf("%s\n", Answers(form) ? "answers" : "hung");
+    PrintFocus(form);
     for (HWND child : Children(form)) {
         if (!IsWindowVisible(child)) continue;
         const std::wstring kind = ClassOf(child);
@@ -206,10 +226,16 @@ int Watch(HWND form, const std::wstring& caption, const std::string& action, con
     std::printf("progress shown after %llu ms\n", GetTickCount64() - clicked);
     PrintState(form);
     const ULONGLONG asked = GetTickCount64();
-    if (action == "escape") {
+    if (action == "escape" || action == "escape-in-content") {
+        const DWORD formThread = GetWindowThreadProcessId(form, nullptr);
+        if (action == "escape-in-content") {  // the focus moved into the content box first, as a click would
+            AttachThreadInput(GetCurrentThreadId(), formThread, TRUE);
+            SetFocus(Box(form, "content"));
+            AttachThreadInput(GetCurrentThreadId(), formThread, FALSE);
+        }
         GUITHREADINFO thread{};
         thread.cbSize = sizeof thread;
-        GetGUIThreadInfo(GetWindowThreadProcessId(form, nullptr), &thread);
+        GetGUIThreadInfo(formThread, &thread);
         HWND focus = thread.hwndFocus ? thread.hwndFocus : form;
         PostMessageW(focus, WM_KEYDOWN, VK_ESCAPE, 0x00010001);
         PostMessageW(focus, WM_KEYUP, VK_ESCAPE, 0xC0010001);
@@ -272,6 +298,6 @@ int main() {
     if (verb == "watch" && (words.size() == 3 || words.size() == 4))
         return Watch(form, words[1], Utf8(words[2]), words.size() == 4 ? words[3] : L"");
     return Fail(
-        "usage: fill BOX CHARACTERS [chinese] | key KEY | text BOX | state | watch CAPTION escape|cancel "
-        "CANCEL|close");
+        "usage: fill BOX CHARACTERS [chinese] | key KEY | text BOX | state | watch CAPTION "
+        "escape|escape-in-content|cancel CANCEL|close");
 }

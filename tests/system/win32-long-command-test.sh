@@ -5,8 +5,9 @@
 # decrypt buttons are disabled, the boxes and the key box read-only, and a progress bar and a
 # cancel button (取消) are over the result box, which a screen reader finds by their names (MSAA;
 # Wine gives every control the role "client", so the roles aren't checked). The command is
-# stopped by Escape, then by the cancel button: each time both boxes stay exactly as they were,
-# and the buttons and boxes come back. Then it is stopped by closing the window, which exits
+# stopped by Escape (where the click left the focus, and in the content box), then by the cancel
+# button: each time both boxes stay exactly as they were, the buttons and boxes come back, and the
+# focus is where it was (on the encrypt button) or where it was put meanwhile. Then it is stopped by closing the window, which exits
 # cleanly (exit code 0). The window is driven and read from outside by command_probe.exe, which
 # waits for the command's end by the buttons enabled again.
 #   tests/system/win32-long-command-test.sh BUILD_DIR
@@ -63,7 +64,7 @@ probe fill content "$characters" chinese || fail "the content box didn't take $c
 before=$(probe text content; probe text result)
 
 # A command stopped while it runs: what the window showed, then both boxes as they were.
-stopped() {  # stopped HOW: escape or cancel
+stopped() {  # stopped HOW: escape, escape-in-content or cancel
     probe watch 加密 "$1" 取消 > "$work/watch" || fail "$1: $(cat "$work/watch")"
     grep -qx 'answers' "$work/watch" || fail "$1: the window didn't answer within 100 ms: $(cat "$work/watch")"
     for line in 'button 加密 disabled' 'button 解密 disabled' 'box key read-only' 'box content read-only' \
@@ -78,11 +79,13 @@ stopped() {  # stopped HOW: escape or cancel
         grep -q "^$line" "$work/state" || fail "$1: not '$line' after the command: $(cat "$work/state")"
     done
     ! grep -q '^progress\|取消' "$work/state" || fail "$1: the progress stayed: $(cat "$work/state")"
+    focus='focus 加密'  # given back to the button that was clicked, unless put somewhere else meanwhile
+    [ "$1" != escape-in-content ] || focus='focus content'
+    grep -qx "$focus" "$work/state" || fail "$1: not '$focus' after the command: $(cat "$work/state")"
     echo "$1: $(grep '^progress shown\|^ended' "$work/watch" | paste -sd, -); meanwhile the window answered," \
         "buttons disabled, boxes read-only, progress and 取消 shown; after it both boxes as they were"
 }
-stopped escape
-stopped cancel
+for how in escape escape-in-content cancel; do stopped "$how"; done
 
 # Closing the window while a command runs ends the program cleanly.
 probe watch 加密 close > "$work/watch" || fail "close: $(cat "$work/watch")"
