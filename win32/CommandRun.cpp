@@ -5,7 +5,7 @@
 
 CommandRun::CommandRun(HWND window, Work work) : endedEvent_(CreateEventW(nullptr, TRUE, FALSE, nullptr)) {
     if (!endedEvent_) throw std::runtime_error("A command can't be started");
-    thread_ = std::jthread([this, window, work = std::move(work)](std::stop_token stop) {
+    auto run = [this, window, work = std::move(work)](std::stop_token stop) {
         const FormCommands::Steps steps{.stop = std::move(stop),
                                         .progress = [this](double share) { done_ = share; }};
         try {
@@ -16,7 +16,13 @@ CommandRun::CommandRun(HWND window, Work work) : endedEvent_(CreateEventW(nullpt
         ended_ = true;
         SetEvent(endedEvent_);
         PostMessageW(window, EndedMessage, 0, 0);
-    });
+    };
+    try {
+        thread_ = std::jthread(std::move(run));
+    } catch (...) {  // no thread to be had
+        CloseHandle(endedEvent_);
+        throw;
+    }
 }
 
 CommandRun::~CommandRun() {
