@@ -62,6 +62,18 @@ ControlClass ClassOf(FormDesign::Kind kind) {
     throw std::logic_error("a memo is a TMemo");
 }
 
+// Read-only, a text box looks as before (the skin's colours), so what the edit control would paint
+// again for it is left as it was: a box that holds a line of millions of characters takes the edit
+// control seconds to paint, and the window would not answer meanwhile.
+void SetReadOnlyUnpainted(HWND box, bool readOnly) {
+    HRGN pending = CreateRectRgn(0, 0, 0, 0);
+    const int before = GetUpdateRgn(box, pending, FALSE);
+    SendMessageW(box, EM_SETREADONLY, readOnly, 0);
+    ValidateRect(box, nullptr);
+    if (before != NULLREGION && before != ERROR) InvalidateRgn(box, pending, TRUE);
+    DeleteObject(pending);
+}
+
 COLORREF Colour(std::uint32_t rgb) { return RGB((rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF); }
 
 }  // namespace
@@ -474,7 +486,7 @@ void TForm1::SetBusy(bool busy) {
         if (focus == Button1 || focus == Button2) SetFocus(handle_);  // Escape still comes
     }
     for (HWND button : {Button1, Button2}) EnableWindow(button, !busy);
-    for (HWND box : {Memo1->Handle(), Memo2->Handle(), Edit1}) SendMessageW(box, EM_SETREADONLY, busy, 0);
+    for (HWND box : {Memo1->Handle(), Memo2->Handle(), Edit1}) SetReadOnlyUnpainted(box, busy);
     if (!busy) {
         KillTimer(handle_, WatchTimer);
         const bool focusLeft = !focus || focus == handle_ || (progress_ && progress_->Holds(focus));

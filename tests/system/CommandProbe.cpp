@@ -12,6 +12,8 @@
 //                                           enabled|disabled msaa=ROLE:NAME" (what a screen reader learns),
 //                                           "box content|result|key read-only|editable", "progress N
 //                                           msaa=ROLE:NAME" (N of 1000)
+//   command_probe.exe run CAPTION           clicks the button and waits for the command's end,
+//                                           saying whether it ran in the background
 //   command_probe.exe watch CAPTION escape|escape-in-content|cancel CANCEL|close
 //                                           clicks the button, waits for the command's progress,
 //                                           prints the state, then stops the command: Escape to
@@ -210,6 +212,25 @@ bool WaitFor(Done done, ULONGLONG deadline) {
     return true;
 }
 
+// Clicks `caption` and waits for the command's end: the click answered (a command that ends within a
+// moment is answered at its end), then the button enabled again; prints "in the background" when
+// the button was still disabled once the click was answered, and how long it took.
+int Run(HWND form, const std::wstring& caption) {
+    HWND button = ButtonOf(form, caption);
+    if (!button) return Fail("no button of that caption");
+    const ULONGLONG clicked = GetTickCount64();
+    DWORD_PTR ignored = 0;
+    if (!SendMessageTimeoutW(button, BM_CLICK, 0, 0, SMTO_NORMAL, 600000, &ignored))
+        return Fail("the click wasn't answered");
+    const ULONGLONG answered = GetTickCount64();
+    const bool background = !IsWindowEnabled(button);
+    if (!WaitFor([&] { return IsWindowEnabled(button) != 0; }, answered + 600000))
+        return Fail("the command didn't end");
+    std::printf("click answered after %llu ms%s, ended after %llu ms\n", answered - clicked,
+                background ? " (running in the background)" : "", GetTickCount64() - clicked);
+    return 0;
+}
+
 // Clicks `caption`, waits for the command's progress, prints the state, then stops it: Escape to
 // the control that has the focus (as the keyboard gives it, through the window's message loop), a
 // click on the button `cancel`, or closing the window; prints how long each step took.
@@ -295,9 +316,10 @@ int main() {
         PrintState(form);
         return 0;
     }
+    if (verb == "run" && words.size() == 2) return Run(form, words[1]);
     if (verb == "watch" && (words.size() == 3 || words.size() == 4))
         return Watch(form, words[1], Utf8(words[2]), words.size() == 4 ? words[3] : L"");
     return Fail(
-        "usage: fill BOX CHARACTERS [chinese] | key KEY | text BOX | state | watch CAPTION "
+        "usage: fill BOX CHARACTERS [chinese] | key KEY | text BOX | state | run CAPTION | watch CAPTION "
         "escape|escape-in-content|cancel CANCEL|close");
 }

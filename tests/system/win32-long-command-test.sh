@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # A long command in the native Windows window (quorvel.exe) under Wine, in Xvfb with openbox, in a
-# Chinese locale: a text big enough that encrypting it takes more than a second under Wine is
+# Chinese locale: a text that takes a quarter of a second encrypts and decrypts back in the
+# background, the window answering meanwhile. A text big enough that encrypting it takes more than a second under Wine is
 # encrypted, and while it runs the window answers at once (WM_NULL within 100 ms), the encrypt and
 # decrypt buttons are disabled, the boxes and the key box read-only, and a progress bar and a
 # cancel button (取消) are over the result box, which a screen reader finds by their names (MSAA;
@@ -60,6 +61,20 @@ start() {
     probe key 'secret key' || fail "no key typed"
 }
 start
+
+# A command long enough to run in the background (a quarter of a second's work) writes its result:
+# 2 million characters encrypted, the content box emptied, and decrypted back.
+probe fill content 2000000 chinese || fail "the content box didn't take 2 million characters"
+text=$(probe text content)
+for button in 加密 解密; do
+    probe run "$button" > "$work/run" || fail "$button: $(cat "$work/run")"
+    grep -q 'in the background' "$work/run" || fail "$button: the window waited for the command: $(cat "$work/run")"
+    echo "$button in the background: $(cat "$work/run")"
+    [ "$button" = 解密 ] || probe fill content 1 || fail "the content box wasn't emptied"
+done
+[ "$(probe text content)" = "$text" ] || fail "encrypted and decrypted back in the background, the text changed"
+echo "2 million characters encrypted and decrypted back in the background: the same text"
+
 probe fill content "$characters" chinese || fail "the content box didn't take $characters characters"
 before=$(probe text content; probe text result)
 
