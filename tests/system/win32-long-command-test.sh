@@ -1,16 +1,16 @@
 #!/usr/bin/env bash
-# A long command in the native Windows window (quorvel.exe) under Wine, in Xvfb with openbox, in a
-# Chinese locale: a text that takes a quarter of a second encrypts and decrypts back in the
-# background, the window answering meanwhile. A text big enough that encrypting it takes more than a second under Wine is
-# encrypted, and while it runs the window answers at once (WM_NULL within 100 ms), the encrypt and
-# decrypt buttons are disabled, the boxes and the key box read-only, and a progress bar and a
-# cancel button (取消) are over the result box, which a screen reader finds by their names (MSAA;
-# Wine gives every control the role "client", so the roles aren't checked). The command is
+# Long commands in the native Windows window (quorvel.exe) under Wine, in Xvfb with openbox, in a
+# Chinese locale. A text that takes a quarter of a second encrypts and decrypts back in the
+# background, to the same text. A text big enough that encrypting it takes more than a second under
+# Wine is encrypted, and while it runs the window answers at once (WM_NULL within 100 ms), the
+# encrypt and decrypt buttons are disabled, the boxes and the key box read-only, and a progress bar
+# and a cancel button (取消) are over the result box, which a screen reader finds by their names
+# (MSAA; Wine gives every control the role "client", so the roles aren't checked). The command is
 # stopped by Escape (where the click left the focus, and in the content box), then by the cancel
 # button: each time both boxes stay exactly as they were, the buttons and boxes come back, and the
-# focus is where it was (on the encrypt button) or where it was put meanwhile. Then it is stopped by closing the window, which exits
-# cleanly (exit code 0). The window is driven and read from outside by command_probe.exe, which
-# waits for the command's end by the buttons enabled again.
+# focus is where it was (the encrypt button) or where it was put meanwhile. Then it is stopped by
+# closing the window, which ends the program cleanly (exit code 0). command_probe.exe drives and
+# reads the window from outside, and waits for a command's end by the buttons enabled again.
 #   tests/system/win32-long-command-test.sh BUILD_DIR
 # Needs Xvfb, openbox, wine and localedef (scripts/install-deps.sh --with-windows).
 set -euo pipefail
