@@ -21,5 +21,7 @@ ctest --preset windows
 [ -f build/release/CMakeCache.txt ] || cmake --preset release
 cmake --build --preset release --target quorvel-cli --parallel "$jobs"
 tests/system/win32-window-test.sh build/windows build/release/cli/quorvel-cli
+# A long command: progress, Escape, the cancel button, closing mid-command.
+tests/system/win32-long-command-test.sh build/windows
 # The installer, silently in and out.
 tests/system/win32-installer-test.sh build/windows

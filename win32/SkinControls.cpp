@@ -104,21 +104,30 @@ void DrawButton(const DRAWITEMSTRUCT& item) {
     HDC dc = item.hDC;
     const RECT& place = item.rcItem;
     const bool pressed = item.itemState & ODS_SELECTED, focused = item.itemState & ODS_FOCUS;
+    const bool disabled = item.itemState & ODS_DISABLED;
     Fill(dc, place, SkinColours::Face);  // behind the rounded corners
-    // The shade, top to bottom; the pressed colour while the button is down.
-    const std::uint32_t top = pressed ? SkinColours::ButtonPressed : SkinColours::ButtonTop;
-    const std::uint32_t bottom = pressed ? SkinColours::ButtonPressed : SkinColours::ButtonBottom;
+    // The shade, top to bottom; the pressed colour while the button is down; flat while disabled.
+    const std::uint32_t top = disabled  ? SkinColours::ButtonDisabledFace
+                              : pressed ? SkinColours::ButtonPressed
+                                        : SkinColours::ButtonTop;
+    const std::uint32_t bottom = disabled  ? SkinColours::ButtonDisabledFace
+                                 : pressed ? SkinColours::ButtonPressed
+                                           : SkinColours::ButtonBottom;
     TRIVERTEX ends[2] = {{place.left, place.top, COLOR16((top >> 16 & 0xFF) << 8),
                           COLOR16((top >> 8 & 0xFF) << 8), COLOR16((top & 0xFF) << 8), 0},
                          {place.right, place.bottom, COLOR16((bottom >> 16 & 0xFF) << 8),
                           COLOR16((bottom >> 8 & 0xFF) << 8), COLOR16((bottom & 0xFF) << 8), 0}};
     GRADIENT_RECT whole{0, 1};
     GradientFill(dc, ends, 2, &whole, 1, GRADIENT_FILL_RECT_V);
-    Frame(dc, place, pressed || focused ? SkinColours::Accent : SkinColours::Border, 6);
+    Frame(dc, place,
+          disabled             ? SkinColours::ButtonDisabledBorder
+          : pressed || focused ? SkinColours::Accent
+                               : SkinColours::Border,
+          6);
 
     const std::u16string caption = WideText::OfWindow(item.hwndItem);
     SetBkMode(dc, TRANSPARENT);
-    SetTextColor(dc, Colour(SkinColours::Text));
+    SetTextColor(dc, Colour(disabled ? SkinColours::ButtonDisabledText : SkinColours::Text));
     RECT text = place;
     DrawTextW(dc, WideText::Of(caption), int(caption.size()), &text,
               DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);

@@ -28,6 +28,7 @@ LRESULT CALLBACK MemoProcedure(HWND box, UINT message, WPARAM wParam, LPARAM lPa
 TMemo::TMemo(HWND parent, int id, std::u16string_view initialText)
     : handle_(CreateWindowExW(0, L"Edit", WideText::Of(FormCommands::AdjustLineBreaks(initialText)),
                               WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_BORDER | WS_VSCROLL | WS_HSCROLL |
+                                  WS_CLIPSIBLINGS |  // a command's progress shows over it
                                   ES_MULTILINE | ES_AUTOVSCROLL | ES_AUTOHSCROLL | ES_WANTRETURN |
                                   ES_NOHIDESEL,
                               0, 0, 0, 0, parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),

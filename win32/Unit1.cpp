@@ -26,6 +26,11 @@ namespace {
 constexpr wchar_t ClassName[] = L"QuorvelForm1";
 constexpr int FirstControlId = 100;  // control ids: this plus the control's row in the design
 
+constexpr DWORD WaitedCommand = 100;          // ms: a command that ends this soon is simply waited for
+constexpr ULONGLONG ShowProgressAfter = 500;  // ms: a shorter command shows no progress
+constexpr UINT WatchEvery = 50;               // ms between looks at a running command
+constexpr UINT_PTR WatchTimer = 1;
+
 int IdOf(std::string_view name) {
     for (std::size_t row = 0; row < FormDesign::Controls.size(); ++row)
         if (FormDesign::Controls[row].name == name) return FirstControlId + int(row);
@@ -55,6 +60,18 @@ ControlClass ClassOf(FormDesign::Kind kind) {
             break;
     }
     throw std::logic_error("a memo is a TMemo");
+}
+
+// Read-only, a text box looks as before (the skin's colours), so what the edit control would paint
+// again for it is left as it was: a box that holds a line of millions of characters takes the edit
+// control seconds to paint, and the window would not answer meanwhile.
+void SetReadOnlyUnpainted(HWND box, bool readOnly) {
+    HRGN pending = CreateRectRgn(0, 0, 0, 0);
+    const int before = GetUpdateRgn(box, pending, FALSE);
+    SendMessageW(box, EM_SETREADONLY, readOnly, 0);
+    ValidateRect(box, nullptr);
+    if (before != NULLREGION && before != ERROR) InvalidateRgn(box, pending, TRUE);
+    DeleteObject(pending);
 }
 
 COLORREF Colour(std::uint32_t rgb) { return RGB((rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF); }
@@ -272,19 +289,37 @@ LRESULT TForm1::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
     if (caption_.Handle(message, wParam, lParam, result)) return result;
     switch (message) {
         case WM_COMMAND:
+            // Escape anywhere in the window (the dialog keys give it as IDCANCEL) and the cancel
+            // button stop a running command.
+            if (LOWORD(wParam) == IDCANCEL || LOWORD(wParam) == CommandProgress::CancelId) {
+                if (command_) command_->Cancel();
+                return 0;
+            }
             if (lParam && (HIWORD(wParam) == BN_CLICKED || HIWORD(wParam) == STN_CLICKED))
                 OnCommand(reinterpret_cast<HWND>(lParam));
-            return 0;  // IDOK and IDCANCEL (Enter and Escape) do nothing: no default button, no cancel
+            return 0;  // IDOK (Enter) does nothing: no default button
         case WM_SETCURSOR:
+            if (command_ && LOWORD(lParam) == HTCLIENT) {  // working in the background; clicks still go
+                SetCursor(LoadCursorW(nullptr, IDC_APPSTARTING));
+                return TRUE;
+            }
             if (reinterpret_cast<HWND>(wParam) == Label9) {  // a pointing hand over the link
                 SetCursor(LoadCursorW(nullptr, IDC_HAND));
                 return TRUE;
             }
             break;
         case WM_CTLCOLORSTATIC:
-        case WM_CTLCOLORBTN: {
+        case WM_CTLCOLORBTN:
+        case WM_CTLCOLOREDIT: {
             HDC dc = reinterpret_cast<HDC>(wParam);
             HWND control = reinterpret_cast<HWND>(lParam);
+            // A text box keeps its colours while it is read-only (a command runs).
+            if (message == WM_CTLCOLOREDIT || control == Edit1 || control == Memo1->Handle() ||
+                control == Memo2->Handle()) {
+                SetBkColor(dc, Colour(SkinColours::Surface));
+                SetTextColor(dc, Colour(SkinColours::Text));
+                return reinterpret_cast<LRESULT>(surfaceBrush_);
+            }
             SetBkColor(dc, Colour(SkinColours::Face));
             SetTextColor(dc, Colour(control == Label9 ? FormDesign::LinkColour
                                     : control == GroupBox1 || control == GroupBox2 || control == GroupBox3
@@ -295,12 +330,6 @@ LRESULT TForm1::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
         case WM_DRAWITEM:
             SkinControls::DrawButton(*reinterpret_cast<const DRAWITEMSTRUCT*>(lParam));
             return TRUE;
-        case WM_CTLCOLOREDIT: {
-            HDC dc = reinterpret_cast<HDC>(wParam);
-            SetBkColor(dc, Colour(SkinColours::Surface));
-            SetTextColor(dc, Colour(SkinColours::Text));
-            return reinterpret_cast<LRESULT>(surfaceBrush_);
-        }
         case WM_ERASEBKGND: {
             RECT all{};
             GetClientRect(handle_, &all);
@@ -322,7 +351,16 @@ LRESULT TForm1::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
         case WM_CLOSE:
             DestroyWindow(handle_);
             return 0;
+        case CommandRun::EndedMessage:
+            EndCommand();
+            return 0;
+        case WM_TIMER:
+            if (wParam == WatchTimer) WatchCommand();
+            return 0;
         case WM_DESTROY:  // before the controls go
+            // A running command is asked to stop and waited for; what it made goes with the window.
+            progress_.reset();
+            command_.reset();
             accessibility_.reset();
             handle_ = nullptr;
             PostQuitMessage(0);
@@ -353,50 +391,122 @@ void TForm1::FormCreate(HWND) {
                                                                WideText::OfWindow(Edit_SoftVer))));
 }
 
-// A command as designed: the box that it writes gets its new text, under the wait cursor, as one
-// step that Ctrl+Z takes back; when the command refuses, the box keeps its text. A command that
-// fails (out of memory) leaves the box empty, as the Qt window does, and Ctrl+Z brings its text
-// back. What the command has to say comes last, in a message box over the window under the
-// application title. The copy of the key is wiped however the command ends.
+// A command as designed: the box that it writes gets its new text as one step that Ctrl+Z takes
+// back; when the command refuses or is cancelled, both boxes keep their texts. A command that fails
+// (out of memory) leaves the box empty, as the Qt window does, and Ctrl+Z brings its text back.
+// What the command has to say comes last, in a message box over the window under the application
+// title. The boxes are read here, on the window's thread; the work (the code page and the cipher)
+// runs on a thread of its own, and EndCommand writes the box when it ends. A command that ends
+// within a moment is simply waited for, so it looks as it always did; a longer one leaves the window
+// answering, busy (SetBusy), with its progress after half a second. The copy of the key is wiped
+// however the command ends.
 template <class Command>
-void TForm1::RunCommand(TMemo& written, Command&& command) {
-    std::u16string message;
+void TForm1::RunCommand(const TMemo& read, TMemo& written, FormMessages::Command which, Command&& command) {
+    if (command_) return;  // one at a time: the cipher's work storage is module-wide
+    const FormTexts::Language language = UserLanguage();
+    const std::shared_ptr<std::u16string> key(new std::u16string(WideText::OfWindow(Edit1)),
+                                              [](std::u16string* text) {
+                                                  Wipe::String(*text);
+                                                  delete text;
+                                              });
+    auto work = [&written, text = read.Text(), key, codePage = CodePage::Active(), language,
+                 command = std::forward<Command>(command)](const FormCommands::Steps& steps) {
+        auto outcome = command(text, *key, codePage, language, steps);
+        return CommandRun::Finish([&written, outcome = std::move(outcome)]() mutable {
+            if (outcome.written) written.SetText(outcome.text);
+            return std::move(outcome.message);
+        });
+    };
+    commandBox_ = &written;
+    working_ = FormMessages::Working(language, which);
+    commandStarted_ = GetTickCount64();
+    bool ended = false;
     {
         const HCURSOR previous = SetCursor(LoadCursorW(nullptr, IDC_WAIT));
-        std::u16string key = WideText::OfWindow(Edit1);
-        struct WipeKey {
-            std::u16string& key;
-            ~WipeKey() { Wipe::String(key); }
-        } wipeKey{key};
-        auto outcome = [&] {
-            try {
-                return command(key);
-            } catch (...) {
-                SetCursor(previous);
-                written.SetText(std::u16string_view());
-                throw;
-            }
-        }();
-        if (outcome.written) written.SetText(outcome.text);
-        message = std::move(outcome.message);
+        command_ = std::make_unique<CommandRun>(handle_, std::move(work));
+        ended = command_->WaitForEnd(WaitedCommand);
         SetCursor(previous);
     }
-    if (!message.empty())
-        MessageBoxW(handle_, WideText::Of(message),
-                    reinterpret_cast<const wchar_t*>(FormTexts::ApplicationTitle), MB_OK | MB_ICONWARNING);
+    if (ended) {
+        EndCommand();
+    } else {
+        SetBusy(true);
+        SetTimer(handle_, WatchTimer, WatchEvery, nullptr);
+    }
+}
+
+void TForm1::WatchCommand() {
+    if (!command_) return;
+    try {
+        if (!progress_ && GetTickCount64() - commandStarted_ >= ShowProgressAfter)
+            progress_ = std::make_unique<CommandProgress>(handle_, commandBox_->Handle(), windowFont_, scale_,
+                                                          working_, FormMessages::Cancel(UserLanguage()));
+    } catch (...) {  // out of memory: the command goes on without its progress shown; Escape still stops it
+        return;
+    }
+    if (progress_) progress_->SetDone(command_->Done());
+}
+
+// The command's end, on the window's thread: the written box gets what the work made, under the
+// wait cursor (a big text takes the edit control a while), then the message, if any.
+void TForm1::EndCommand() {
+    if (!command_ || !command_->HasEnded()) return;  // a late word from a run already ended
+    const std::unique_ptr<CommandRun> run = std::move(command_);
+    if (busy_) SetBusy(false);
+    Application->Run([&] {
+        std::u16string message;
+        {
+            const HCURSOR previous = SetCursor(LoadCursorW(nullptr, IDC_WAIT));
+            CommandRun::Finish finish;
+            try {
+                finish = run->Result();
+            } catch (...) {
+                SetCursor(previous);
+                commandBox_->SetText(std::u16string_view());
+                throw;
+            }
+            message = finish();
+            SetCursor(previous);
+        }
+        if (!message.empty())
+            MessageBoxW(handle_, WideText::Of(message),
+                        reinterpret_cast<const wchar_t*>(FormTexts::ApplicationTitle),
+                        MB_OK | MB_ICONWARNING);
+    });
+}
+
+// While a command runs: no other command can start, and the boxes it read or writes can't change.
+// The focus, moved off a button that is disabled, comes back where it was, unless it went on
+// somewhere else meanwhile.
+void TForm1::SetBusy(bool busy) {
+    busy_ = busy;
+    const HWND focus = GetFocus();
+    if (busy) {
+        focusBefore_ = focus;
+        if (focus == Button1 || focus == Button2) SetFocus(handle_);  // Escape still comes
+    }
+    for (HWND button : {Button1, Button2}) EnableWindow(button, !busy);
+    for (HWND box : {Memo1->Handle(), Memo2->Handle(), Edit1}) SetReadOnlyUnpainted(box, busy);
+    if (!busy) {
+        KillTimer(handle_, WatchTimer);
+        const bool focusLeft = !focus || focus == handle_ || (progress_ && progress_->Holds(focus));
+        progress_.reset();
+        if (focusLeft && focusBefore_) SetFocus(focusBefore_);
+        focusBefore_ = nullptr;
+    }
 }
 
 // Encrypt: the content box's text under the key, as hex text into the result box.
 void TForm1::Button1Click(HWND) {
-    RunCommand(*Memo2, [this](const std::u16string& key) {
-        return FormCommands::Encrypt(Memo1->Text(), key, CodePage::Active(), UserLanguage());
+    RunCommand(*Memo1, *Memo2, FormMessages::Command::Encrypt, [](auto&&... arguments) {
+        return FormCommands::Encrypt(std::forward<decltype(arguments)>(arguments)...);
     });
 }
 
 // Decrypt: the result box's hex text under the key, as text into the content box.
 void TForm1::Button2Click(HWND) {
-    RunCommand(*Memo1, [this](const std::u16string& key) {
-        return FormCommands::Decrypt(Memo2->Text(), key, CodePage::Active(), UserLanguage());
+    RunCommand(*Memo2, *Memo1, FormMessages::Command::Decrypt, [](auto&&... arguments) {
+        return FormCommands::Decrypt(std::forward<decltype(arguments)>(arguments)...);
     });
 }
 

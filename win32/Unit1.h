@@ -12,7 +12,10 @@
 #include <memory>
 #include <string_view>
 
+#include "form/FormMessages.h"
 #include "win32/Accessibility.h"
+#include "win32/CommandProgress.h"
+#include "win32/CommandRun.h"
 #include "win32/SkinCaption.h"
 #include "win32/TMemo.h"
 
@@ -54,7 +57,10 @@ private:
     HWND CreateControl(std::string_view name);
     void OnCommand(HWND control);
     template <class Command>
-    void RunCommand(TMemo& written, Command&& command);
+    void RunCommand(const TMemo& read, TMemo& written, FormMessages::Command which, Command&& command);
+    void EndCommand();
+    void SetBusy(bool busy);
+    void WatchCommand();  // on the timer while a command runs: its progress, shown after a while
     void OpenWebPage(std::string_view host);
     void SetUpFonts();
     void Layout();            // places and sizes from the design, scaled, following the window's width
@@ -68,6 +74,15 @@ private:
     HFONT linkFont_ = nullptr;
     HBRUSH faceBrush_ = nullptr;
     HBRUSH surfaceBrush_ = nullptr;
+
+    // The command that runs, if any, and what the window shows of it.
+    std::unique_ptr<CommandRun> command_;
+    std::unique_ptr<CommandProgress> progress_;
+    TMemo* commandBox_ = nullptr;   // the box it writes, over which its progress shows
+    std::u16string working_;        // "Encrypting…"
+    ULONGLONG commandStarted_ = 0;  // GetTickCount64
+    HWND focusBefore_ = nullptr;    // the focus when the command began, given back after
+    bool busy_ = false;             // a command runs that wasn't simply waited for
 };
 
 extern TForm1* Form1;  // the one main window

@@ -1,0 +1,56 @@
+#include "CommandProgress.h"
+
+#include <commctrl.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "win32/WideText.h"
+
+namespace {
+
+constexpr int BarSteps = 1000;  // the bar's range
+// At most, at the design's scale, in pixels: the whole, the rows, the button, the gaps.
+constexpr int Width = 300, RowHeight = 20, ButtonWidth = 75, ButtonHeight = 25, Gap = 4;
+
+}  // namespace
+
+CommandProgress::CommandProgress(HWND form, HWND box, HFONT font, double scale, const std::u16string& working,
+                                 const std::u16string& cancel) {
+    auto scaled = [scale](int v) { return int(std::lround(v * scale)); };
+    RECT over{};
+    GetWindowRect(box, &over);
+    MapWindowPoints(nullptr, form, reinterpret_cast<POINT*>(&over), 2);
+    const int width = std::min(scaled(Width), int(over.right - over.left));
+    const int height = 2 * scaled(RowHeight) + scaled(ButtonHeight) + 2 * scaled(Gap);
+    const int left = (over.left + over.right - width) / 2;
+    int top = std::max(int(over.top), int(over.top + over.bottom - height) / 2);
+
+    // Each on top of the box, which leaves them alone when it paints (WS_CLIPSIBLINGS); the label
+    // just before the bar, where screen readers look for the bar's name.
+    const HINSTANCE instance = GetModuleHandleW(nullptr);
+    auto control = [&](const wchar_t* className, const std::u16string& text, DWORD style, int x, int w, int h,
+                       int id) {
+        HWND made =
+            CreateWindowExW(0, className, WideText::Of(text), WS_CHILD | WS_CLIPSIBLINGS | style, x, top, w,
+                            h, form, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), instance, nullptr);
+        SendMessageW(made, WM_SETFONT, WPARAM(font), FALSE);
+        SetWindowPos(made, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_SHOWWINDOW);
+        top += h + scaled(Gap);
+        return made;
+    };
+    label_ = control(L"Static", working, SS_CENTER | SS_NOPREFIX, left, width, scaled(RowHeight), 0);
+    bar_ = control(PROGRESS_CLASSW, working, 0, left, width, scaled(RowHeight), 0);
+    SendMessageW(bar_, PBM_SETRANGE32, 0, BarSteps);
+    cancel_ = control(L"Button", cancel, BS_OWNERDRAW | WS_TABSTOP,
+                      (over.left + over.right - scaled(ButtonWidth)) / 2, scaled(ButtonWidth),
+                      scaled(ButtonHeight), CancelId);
+}
+
+CommandProgress::~CommandProgress() {
+    for (HWND control : {label_, bar_, cancel_}) DestroyWindow(control);
+}
+
+void CommandProgress::SetDone(double share) {
+    SendMessageW(bar_, PBM_SETPOS, WPARAM(std::lround(share * BarSteps)), 0);
+}
