@@ -38,6 +38,22 @@ public:
     // The same from Latin-1 text (hex), converted piece by piece, never as a whole UTF-16 copy.
     void SetText(QLatin1StringView text);
 
+    // The whole text read a piece at a time, on the box's thread, its lines joined by CR LF as Text()
+    // joins them: a big text is never copied whole. The box's text must not change meanwhile.
+    class Reader {
+    public:
+        explicit Reader(const TMemo& box);
+        // The next piece: whole text blocks, at least `size` characters of them while the text lasts;
+        // empty once it has ended.
+        QString Next(qsizetype size);
+        // About how many characters the pieces hold in all (line breaks counted once).
+        qsizetype Size() const;
+
+    private:
+        const QTextDocument* document_;
+        int next_ = 0;  // where the next piece starts in the document
+    };
+
     // A big text's document is built away from the window's thread, then shown: SetText in two
     // halves. The look is taken on the box's thread; the build may run on any thread.
     struct DocumentLook {
@@ -46,6 +62,23 @@ public:
         qreal margin = 0;
     };
     DocumentLook Look() const;
+    // A document built from a text given piece by piece, on any one thread, with the box's look:
+    // the pieces may be cut anywhere (between CR and LF too), and the document holds their text as
+    // SetText would set it, whole. Finish hands it over to `shownOn` (the box's thread).
+    class Builder {
+    public:
+        Builder(const DocumentLook& look, QThread* shownOn);
+        ~Builder();
+        Builder(const Builder&) = delete;
+        Builder& operator=(const Builder&) = delete;
+        void Add(QStringView piece);
+        void Add(QLatin1StringView piece);
+        std::unique_ptr<QTextDocument> Finish();
+
+    private:
+        struct Building;
+        std::unique_ptr<Building> building_;
+    };
     // A document holding `text` as SetText would set it, with the box's look, handed over at its end
     // to `shownOn` (the box's thread); the steps told its progress; null when their stop was
     // requested before it was whole.
@@ -81,7 +114,6 @@ protected:
     void insertFromMimeData(const QMimeData* source) override;
 
 private:
-    QString TextBetween(int from, int to, const QString& lineBreak) const;
     bool RoomToCopy() const;
     template <class View>
     static std::unique_ptr<QTextDocument> BuildFrom(const DocumentLook& look, View text, QThread* shownOn,
