@@ -11,6 +11,7 @@
 #include <QTextBlock>
 #include <QTextDocument>
 #include <algorithm>
+#include <array>
 #include <iterator>
 #include <memory>
 #include <type_traits>
@@ -18,6 +19,7 @@
 #include <sys/mman.h>
 #endif
 
+#include "CommandRun.h"
 #include "TApplication.h"
 #include "form/FormCommands.h"
 #include "form/FormMessages.h"
@@ -124,6 +126,9 @@ public:
 
     // Puts in the last block's text.
     void Finish() { EndBlock(); }
+
+    // Where the next character goes in the document.
+    int Position() const { return cursor_.position() + int(end_ - built_.data()); }
 
 private:
     void Put(QChar c) {
@@ -258,6 +263,8 @@ void Dress(QTextDocument& document, const TMemo::DocumentLook& look) {
 }
 
 }  // namespace
+
+TMemo::~TMemo() = default;  // a paste being taken in is asked to stop, and waited for
 
 TMemo::TMemo(QWidget* parent) : QPlainTextEdit(parent) {
     setLineWrapMode(QPlainTextEdit::WidgetWidth);
@@ -394,6 +401,8 @@ void TMemo::Builder::Add(QStringView piece) { building_->insert.Add(piece); }
 
 void TMemo::Builder::Add(QLatin1StringView piece) { building_->insert.Add(piece); }
 
+int TMemo::Builder::Position() const { return building_->insert.Position(); }
+
 std::unique_ptr<QTextDocument> TMemo::Builder::Finish() {
     building_->insert.Finish();
     building_->cursor.endEditBlock();
@@ -427,15 +436,19 @@ void TMemo::ShowBuilt(std::unique_ptr<QTextDocument> built) {
     justCleared_ = false;
     // The clearing's empty document gives way: Ctrl+Z goes back to the text before the clearing.
     QTextDocument* cleared = document();
-    QTextDocument* shown = built.release();
-    shown->setParent(this);  // kept, not deleted, when a replacement takes its place
-    WatchEdits(shown);
-    auto* layout = new QPlainTextDocumentLayout(shown);
-    shown->setDocumentLayout(layout);
-    setDocument(shown);
-    CountPackedLines(*shown);
-    emit layout->documentSizeChanged(layout->documentSize());  // the scroll bar spans the counted lines
+    Adopt(built.release());
     delete cleared;
+}
+
+// Shows a document built apart as the box's own.
+void TMemo::Adopt(QTextDocument* built) {
+    built->setParent(this);  // kept, not deleted, when a replacement takes its place
+    WatchEdits(built);
+    auto* layout = new QPlainTextDocumentLayout(built);
+    built->setDocumentLayout(layout);
+    setDocument(built);
+    CountPackedLines(*built);
+    emit layout->documentSizeChanged(layout->documentSize());  // the scroll bar spans the counted lines
 }
 
 void TMemo::ClearUnlessJustCleared() {
@@ -516,6 +529,10 @@ void TMemo::insertFromMimeData(const QMimeData* source) {
     TApplication::Run([&] {
         const QString text = PastedText(source);
         if (!RoomFor(text.size(), PasteCost)) throw std::bad_alloc();
+        if (text.size() > WaitedText) {
+            PasteApart(text);
+            return;
+        }
         QTextCursor cursor = textCursor();
         cursor.beginEditBlock();
         cursor.removeSelectedText();
@@ -527,6 +544,63 @@ void TMemo::insertFromMimeData(const QMimeData* source) {
         ensureCursorVisible();
         TellOfLineSeparators(this, text);
     });
+}
+
+// A big paste is built apart: the box's text before the selection, the pasted text and the text
+// after it go into a new document on a thread of its own, while the window goes on answering and
+// the box is read-only; the new document then takes the old one's place, as one step that Ctrl+Z
+// undoes. A paste cancelled (Escape, the cancel button) leaves the box as it was.
+void TMemo::PasteApart(const QString& pasted) {
+    const QTextCursor selection = textCursor();
+    const int end = document()->characterCount() - 1;
+    const QString lineBreak = QStringLiteral("\r\n");
+    auto work = [parts =
+                     std::array{TextBetween(*document(), 0, selection.selectionStart(), lineBreak), pasted,
+                                TextBetween(*document(), selection.selectionEnd(), end, lineBreak)},
+                 look = Look(), shownOn = thread(), this](const FormCommands::Steps& steps) {
+        Builder builder(look, shownOn);
+        const double total = double(parts[0].size() + parts[1].size() + parts[2].size());
+        qsizetype done = 0;
+        int caret = 0;  // after the pasted text
+        for (const QString& part : parts) {
+            for (qsizetype at = 0; at < part.size(); at += FoldLength) {
+                if (steps.stop.stop_requested()) return std::function<std::u16string()>([] { return u""; });
+                builder.Add(QStringView(part).mid(at, FoldLength));
+                if (steps.progress)
+                    steps.progress(double(done += std::min<qsizetype>(FoldLength, part.size() - at)) / total);
+            }
+            if (&part == &parts[1]) caret = builder.Position();
+        }
+        auto built = std::make_shared<std::unique_ptr<QTextDocument>>(builder.Finish());
+        // Back on the window's thread: the box shows the new document, the caret after the paste.
+        return std::function<std::u16string()>([this, built, caret, pasted = parts[1]] {
+            QTextDocument* previous = document();
+            Adopt(built->release());
+            history_.Keep(previous);
+            justCleared_ = false;
+            QTextCursor cursor = textCursor();
+            cursor.setPosition(caret);
+            setTextCursor(cursor);
+            ensureCursorVisible();
+            TellOfLineSeparators(this, pasted);
+            return u"";
+        });
+    };
+    const FormTexts::Language language = TApplication::MessageLanguage();
+    paste_ =
+        std::make_unique<CommandRun>(this, QStringView(FormMessages::Pasting(language)).toString(),
+                                     QStringView(FormMessages::Cancel(language)).toString(), std::move(work));
+    connect(paste_.get(), &CommandRun::Ended, this, &TMemo::EndPaste, Qt::QueuedConnection);
+    setReadOnly(true);
+    emit PastingChanged();
+}
+
+void TMemo::EndPaste() {
+    if (!paste_ || !paste_->HasEnded()) return;
+    const std::unique_ptr<CommandRun> run = std::move(paste_);
+    setReadOnly(false);
+    emit PastingChanged();
+    TApplication::Run([&] { run->Result()(); });  // running out of memory: the box keeps its text
 }
 
 // Qt's own menu, its Undo and Redo going through this box's undo() and redo(), its Copy and Cut

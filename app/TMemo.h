@@ -23,11 +23,20 @@
 #include "DocumentHistory.h"
 #include "form/FormCommands.h"
 
+class CommandRun;
+
 class TMemo : public QPlainTextEdit {
     Q_OBJECT
 public:
     static constexpr int FoldLength = 4096;
+    // A text of up to this many characters (at most 4 MiB in a double-byte code page) is taken in,
+    // encrypted or decrypted within about a quarter of a second (1 MiB in 60 ms on the build
+    // machine): the window waits for it, as if it worked on the window's own thread, and tests and
+    // scripts see the result at once. A bigger one is worked on while the window goes on answering.
+    static constexpr qsizetype WaitedText = qsizetype{2} << 20;
+
     explicit TMemo(QWidget* parent = nullptr);
+    ~TMemo() override;
 
     // The whole text, lines joined by CR LF, exactly as held: nothing trimmed or added.
     QString Text() const;
@@ -73,6 +82,8 @@ public:
         Builder& operator=(const Builder&) = delete;
         void Add(QStringView piece);
         void Add(QLatin1StringView piece);
+        // Where the next piece's text starts in the document.
+        int Position() const;
         std::unique_ptr<QTextDocument> Finish();
 
     private:
@@ -101,6 +112,12 @@ public:
     qsizetype HistoryBytes() const { return history_.BackBytes(); }
     int ReplacedSteps() const { return history_.BackSteps(); }
 
+    // A paste bigger than WaitedText is taken in on a thread of its own, the box read-only meanwhile.
+    bool Pasting() const { return paste_ != nullptr; }
+
+signals:
+    void PastingChanged();
+
 public slots:
     // Take back or redo the last edit or replacement; Ctrl+Z, Ctrl+Y and the context menu come
     // here too. (They hide QPlainTextEdit's, which know nothing of the replaced documents.)
@@ -115,6 +132,9 @@ protected:
 
 private:
     bool RoomToCopy() const;
+    void PasteApart(const QString& pasted);
+    void EndPaste();
+    void Adopt(QTextDocument* built);
     template <class View>
     static std::unique_ptr<QTextDocument> BuildFrom(const DocumentLook& look, View text, QThread* shownOn,
                                                     const FormCommands::Steps& steps);
@@ -128,5 +148,6 @@ private:
 
     DocumentHistory history_;  // the documents that replacements took the place of
     bool justCleared_ = false;
-    bool undoing_ = false;  // the text changes by Ctrl+Z or Ctrl+Y, not by an edit
+    bool undoing_ = false;               // the text changes by Ctrl+Z or Ctrl+Y, not by an edit
+    std::unique_ptr<CommandRun> paste_;  // a big paste being taken in, if any
 };

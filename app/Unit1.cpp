@@ -33,12 +33,6 @@ std::u16string_view View(const QString& text) {
 QStringView BoxText(std::u16string_view text) { return text; }
 QLatin1StringView BoxText(std::string_view hex) { return QLatin1StringView(hex); }  // ASCII digits
 
-// A command on a text of up to this many characters (at most 4 MiB in a double-byte code page) ends
-// within about a quarter of a second (1 MiB in 60 ms on the build machine): the window waits for it,
-// showing nothing, as if it ran on the window's own thread, and tests and scripts that click see the
-// result at once. A bigger one runs while the window goes on answering.
-constexpr qsizetype WaitedText = qsizetype{2} << 20;
-
 QRect Scaled(const QRect& r, double by) {
     return QRect(qRound(r.x() * by), qRound(r.y() * by), qRound(r.width() * by), qRound(r.height() * by));
 }
@@ -77,6 +71,8 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent), ui_(std::make_unique<Ui::TFor
             [this] { TApplication::Run([this] { Button4Click(ui_->Button4); }); });
     connect(ui_->Label9, &TLabel::Click, this,
             [this] { TApplication::Run([this] { Label9Click(ui_->Label9); }); });
+    for (TMemo* memo : {ui_->Memo1, ui_->Memo2})
+        connect(memo, &TMemo::PastingChanged, this, &TForm1::EnableCommands);
 
     SetUpSkin();
     ui_->Button1->setFocus();  // the first stop of the focus order
@@ -164,7 +160,7 @@ void TForm1::RunCommand(TMemo* read, TMemo* written, FormMessages::Command which
     bool waited = false;
     try {
         written->Clear();
-        waited = TMemo::Reader(*read).Size() <= WaitedText;
+        waited = TMemo::Reader(*read).Size() <= TMemo::WaitedText;
         auto input = std::make_shared<BoxReading>(
             *read, waited ? BoxReading::When::AtOnce : BoxReading::When::InTurns);
         const FormTexts::Language language = TApplication::MessageLanguage();
@@ -223,11 +219,17 @@ void TForm1::EndCommand() {
 // While a command runs: no other command can start, and the boxes it read or writes can't change.
 void TForm1::SetBusy(bool busy) {
     if (busy) focusBefore_ = QApplication::focusWidget();
-    for (QPushButton* button : {ui_->Button1, ui_->Button2}) button->setEnabled(!busy);
+    EnableCommands();
     for (TMemo* memo : {ui_->Memo1, ui_->Memo2}) memo->setReadOnly(busy);
     ui_->Edit1->setReadOnly(busy);
     if (!busy && focusBefore_) focusBefore_->setFocus();  // where it was, as after a short command
     if (!busy) focusBefore_ = nullptr;
+}
+
+// The buttons that start commands work while no command runs and no box takes in a big paste.
+void TForm1::EnableCommands() {
+    const bool free = !command_ && !ui_->Memo1->Pasting() && !ui_->Memo2->Pasting();
+    for (QPushButton* button : {ui_->Button1, ui_->Button2}) button->setEnabled(free);
 }
 
 void TForm1::closeEvent(QCloseEvent* event) {
