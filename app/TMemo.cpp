@@ -11,6 +11,7 @@
 #include <QTextBlock>
 #include <QTextDocument>
 #include <algorithm>
+#include <array>
 #include <iterator>
 #include <memory>
 #include <type_traits>
@@ -18,6 +19,7 @@
 #include <sys/mman.h>
 #endif
 
+#include "CommandRun.h"
 #include "TApplication.h"
 #include "form/FormCommands.h"
 #include "form/FormMessages.h"
@@ -96,76 +98,154 @@ bool RoomFor(qsizetype characters, qsizetype cost) {
     return true;
 }
 
-// Inserts text at the cursor, its lines packed: one text block holds as many whole lines as fit in
+// Puts text in at a cursor, its lines packed: one text block holds as many whole lines as fit in
 // FoldLength characters, a U+2028 between them, because Qt's cost is per block (about 500 bytes
 // each once laid out), not per character. A line longer than FoldLength starts a block of its own
 // and is cut into pieces of FoldLength (a surrogate pair kept whole), each piece after the first
 // in a block that continues the line. The first line joins the cursor's line, whatever its length.
-// The text goes in a block at a time, never as a whole copy, the steps told the share put in at
-// each block. Returns false, the text put in part, when the steps' stop was requested before the end.
-template <class View>  // QStringView or QLatin1StringView
-bool InsertPacked(QTextCursor& cursor, View text, const FormCommands::Steps& steps = {}) {
-    // The text for the block at the cursor, not inserted yet: at most FoldLength characters of
-    // packed lines, or a piece of FoldLength and a low surrogate.
-    QString built(TMemo::FoldLength + 1, Qt::Uninitialized);
-    QChar* const room = built.data();
-    QChar* end = room;
-    qsizetype held = cursor.positionInBlock();
-    int lines = 1;  // lines in that block, for the scroll bar until Qt lays the block out (Qt counts one)
-    qsizetype start = 0;  // where the line being put in starts in the text
-    const auto endBlock = [&] {
-        cursor.insertText(QString::fromRawData(room, end - room));
-        end = room;
-        if (cursor.block().lineCount() < lines) cursor.block().setLineCount(lines);
-        if (lines > 1) cursor.block().setUserState(lines);  // kept for CountPackedLines
-    };
-    const auto startBlock = [&](bool continues) {
-        endBlock();
-        cursor.insertBlock(LineFormat(continues), cursor.charFormat());
-        if (steps.progress) steps.progress(double(start) / double(text.size()));
-        held = 0;
-        lines = 1;
-    };
-    const auto put = [&](View part) {
-        Q_ASSERT(end - room + part.size() <= built.size());
-        if constexpr (std::is_same_v<View, QStringView>)
-            end = std::copy(part.begin(), part.end(), end);
-        else
-            end = std::transform(part.begin(), part.end(), end, [](char c) { return QChar(uchar(c)); });
-    };
-    for (;;) {
-        if (steps.stop.stop_requested()) return false;
-        qsizetype lineEnd = start;
-        while (lineEnd < text.size() && !IsLineBreak(QChar(text[lineEnd]))) ++lineEnd;
-        View line = text.mid(start, lineEnd - start);
-        if (start > 0) {  // a line after a break (the first starts at 0): in this block if it fits
-            if (held + 1 + line.size() <= TMemo::FoldLength) {
-                *end++ = QChar(QChar::LineSeparator);
-                ++held;
-                ++lines;
-            } else {
-                startBlock(false);
-            }
-        }
-        for (;;) {  // pieces of FoldLength while the line is longer
-            if (steps.stop.stop_requested()) return false;
-            qsizetype cut = TMemo::FoldLength;
-            if (cut < line.size() && QChar(line[cut]).isLowSurrogate()) ++cut;
-            if (cut >= line.size()) break;
-            put(line.first(cut));
-            startBlock(true);
-            line = line.sliced(cut);
-        }
-        put(line);
-        held += line.size();
-        if (lineEnd == text.size()) break;
-        const bool crLf =
-            QChar(text[lineEnd]) == u'\r' && lineEnd + 1 < text.size() && QChar(text[lineEnd + 1]) == u'\n';
-        start = lineEnd + (crLf ? 2 : 1);
+//
+// The text comes in pieces cut anywhere, and goes in a block at a time, never as a whole copy: a
+// block's text waits in `built_` until the block is full. Whether a line fits in the block is only
+// known once the line has ended or grown too long; a line that turns out too long moves from behind
+// its separator to the start of a block of its own.
+class PackedInsert {
+public:
+    explicit PackedInsert(QTextCursor& cursor)
+        : cursor_(cursor),
+          built_(2 * TMemo::FoldLength + 2, Qt::Uninitialized),
+          held_(cursor.positionInBlock()) {}
+    PackedInsert(const PackedInsert&) = delete;
+    PackedInsert& operator=(const PackedInsert&) = delete;
+
+    void Add(QStringView piece) {
+        for (const QChar c : piece) Put(c);
     }
-    endBlock();
-    if (steps.progress) steps.progress(1);
-    return true;
+    void Add(QLatin1StringView piece) {
+        for (const char c : piece) Put(QLatin1Char(c));
+    }
+
+    // Puts in the last block's text.
+    void Finish() { EndBlock(); }
+
+    // Where the next character goes in the document.
+    int Position() const { return cursor_.position() + int(end_ - built_.data()); }
+
+private:
+    void Put(QChar c) {
+        const bool lfOfCrLf = afterCr_ && c == u'\n';
+        afterCr_ = c == u'\r';
+        if (lfOfCrLf) return;  // the line ended at the CR
+        if (IsLineBreak(c)) {
+            StartLine();
+            return;
+        }
+        *end_++ = c;
+        ++held_;
+        if (separator_ && held_ > TMemo::FoldLength) {  // a packed line that doesn't fit after all
+            const QChar* line = separator_ + 1;
+            const qsizetype length = end_ - line;
+            end_ = separator_;
+            --lines_;
+            EndBlock();
+            cursor_.insertBlock(LineFormat(false), cursor_.charFormat());
+            end_ = std::copy(line, line + length, room());
+            held_ = length;
+            lineStart_ = room();
+        }
+        if (!separator_) FoldIfLong();
+    }
+
+    // A line too long for a block: its first FoldLength characters (a surrogate pair kept whole) end
+    // the block, and the rest continues in the next, once a character beyond the cut has come.
+    void FoldIfLong() {
+        qsizetype cut = TMemo::FoldLength;
+        if (end_ - lineStart_ <= cut) return;
+        if (lineStart_[cut].isLowSurrogate()) ++cut;
+        if (end_ - lineStart_ <= cut) return;
+        const QChar* rest = lineStart_ + cut;
+        const qsizetype length = end_ - rest;
+        end_ = const_cast<QChar*>(rest);
+        EndBlock();
+        cursor_.insertBlock(LineFormat(true), cursor_.charFormat());
+        end_ = std::copy(rest, rest + length, room());
+        held_ = length;
+        lineStart_ = room();
+    }
+
+    // A line break: the next line goes in this block behind a separator while it fits.
+    void StartLine() {
+        if (held_ + 1 > TMemo::FoldLength) {
+            EndBlock();
+            cursor_.insertBlock(LineFormat(false), cursor_.charFormat());
+            held_ = 0;
+            lineStart_ = room();
+            separator_ = nullptr;
+            return;
+        }
+        separator_ = end_;
+        *end_++ = QChar(QChar::LineSeparator);
+        ++held_;
+        ++lines_;
+    }
+
+    // The waiting text goes in, ending the block's part of this insertion.
+    void EndBlock() {
+        cursor_.insertText(QString::fromRawData(room(), end_ - room()));
+        if (cursor_.block().lineCount() < lines_) cursor_.block().setLineCount(lines_);
+        if (lines_ > 1) cursor_.block().setUserState(lines_);  // kept for CountPackedLines
+        end_ = room();
+        lineStart_ = room();
+        separator_ = nullptr;
+        lines_ = 1;
+    }
+
+    QChar* room() { return built_.data(); }
+
+    QTextCursor& cursor_;
+    // The block's text not put in yet: at most FoldLength characters and the start of a line that
+    // may not fit, or a long line's piece and what follows its cut.
+    QString built_;
+    QChar* end_ = built_.data();
+    const QChar* lineStart_ = built_.data();  // where the line being put in starts in `built_`...
+    QChar* separator_ = nullptr;  // ...or the separator before it, while it is packed behind other lines
+    qsizetype held_;              // characters in the block at the cursor, put in or waiting
+    int lines_ = 1;  // lines in that block, for the scroll bar until Qt lays the block out (Qt counts one)
+    bool afterCr_ = false;  // the last character was a CR: a LF next belongs to the same line break
+};
+
+// The text from `from` to `to`, its lines joined by `lineBreak`. Block by block into one buffer of the exact
+// size (the separators of packed lines counted first, a block at a time): a big text costs one fresh buffer,
+// no more.
+QString TextBetween(const QTextDocument& document, int from, int to, const QString& lineBreak) {
+    // Hands take each block's part of the range, and whether a line ends before it.
+    const auto eachPart = [&](auto&& take) {
+        for (QTextBlock block = document.findBlock(from); block.isValid() && block.position() <= to;
+             block = block.next()) {
+            const int start = std::max(from, block.position());
+            const int end = std::min(to, block.position() + block.length() - 1);
+            take(QStringView(block.text()).mid(start - block.position(), end - start),
+                 start > from && !Continues(block));
+        }
+    };
+    qsizetype size = 0;
+    eachPart([&](QStringView part, bool lineEnds) {
+        const qsizetype separators = part.count(QChar(QChar::LineSeparator));
+        size += part.size() - separators + (separators + lineEnds) * lineBreak.size();
+    });
+    QString text(size, Qt::Uninitialized);
+    QChar* end = text.data();
+    eachPart([&](QStringView part, bool lineEnds) {
+        if (lineEnds) end = std::copy(lineBreak.begin(), lineBreak.end(), end);
+        for (;;) {
+            const qsizetype separator = part.indexOf(QChar(QChar::LineSeparator));
+            end = std::copy(part.begin(), separator < 0 ? part.end() : part.begin() + separator, end);
+            if (separator < 0) break;
+            end = std::copy(lineBreak.begin(), lineBreak.end(), end);
+            part = part.sliced(separator + 1);
+        }
+    });
+    Q_ASSERT(end == text.data() + size);
+    return text;
 }
 
 // A box's document layout counts each block not laid out yet as one line, and a new layout sets
@@ -183,6 +263,8 @@ void Dress(QTextDocument& document, const TMemo::DocumentLook& look) {
 }
 
 }  // namespace
+
+TMemo::~TMemo() = default;  // a paste being taken in is asked to stop, and waited for
 
 TMemo::TMemo(QWidget* parent) : QPlainTextEdit(parent) {
     setLineWrapMode(QPlainTextEdit::WidgetWidth);
@@ -245,41 +327,22 @@ void TMemo::redo() {
 }
 
 QString TMemo::Text() const {
-    return TextBetween(0, document()->characterCount() - 1, QStringLiteral("\r\n"));
+    return TextBetween(*document(), 0, document()->characterCount() - 1, QStringLiteral("\r\n"));
 }
 
-// Block by block into one buffer of the exact size (the separators of packed lines counted first, a
-// block at a time): a big text costs one fresh buffer, no more.
-QString TMemo::TextBetween(int from, int to, const QString& lineBreak) const {
-    // Hands take each block's part of the range, and whether a line ends before it.
-    const auto eachPart = [&](auto&& take) {
-        for (QTextBlock block = document()->findBlock(from); block.isValid() && block.position() <= to;
-             block = block.next()) {
-            const int start = std::max(from, block.position());
-            const int end = std::min(to, block.position() + block.length() - 1);
-            take(QStringView(block.text()).mid(start - block.position(), end - start),
-                 start > from && !Continues(block));
-        }
-    };
-    qsizetype size = 0;
-    eachPart([&](QStringView part, bool lineEnds) {
-        const qsizetype separators = part.count(QChar(QChar::LineSeparator));
-        size += part.size() - separators + (separators + lineEnds) * lineBreak.size();
-    });
-    QString text(size, Qt::Uninitialized);
-    QChar* end = text.data();
-    eachPart([&](QStringView part, bool lineEnds) {
-        if (lineEnds) end = std::copy(lineBreak.begin(), lineBreak.end(), end);
-        for (;;) {
-            const qsizetype separator = part.indexOf(QChar(QChar::LineSeparator));
-            end = std::copy(part.begin(), separator < 0 ? part.end() : part.begin() + separator, end);
-            if (separator < 0) break;
-            end = std::copy(lineBreak.begin(), lineBreak.end(), end);
-            part = part.sliced(separator + 1);
-        }
-    });
-    Q_ASSERT(end == text.data() + size);
-    return text;
+TMemo::Reader::Reader(const TMemo& box) : document_(box.document()) {}
+
+qsizetype TMemo::Reader::Size() const { return document_->characterCount() - 1; }
+
+QString TMemo::Reader::Next(qsizetype size) {
+    const int end = document_->characterCount() - 1;  // the last block's end
+    if (next_ >= end) return {};
+    QTextBlock last = document_->findBlock(next_);
+    while (last.position() + last.length() - 1 - next_ < size && last.next().isValid()) last = last.next();
+    const int from = next_, to = last.position() + last.length() - 1;
+    next_ = to + 1;
+    // From the end of the block before, if any: the line break between them comes first.
+    return TextBetween(*document_, std::max(0, from - 1), to, QStringLiteral("\r\n"));
 }
 
 void TMemo::SetText(const QString& text) { SetTextFrom(QStringView(text)); }
@@ -309,28 +372,62 @@ std::unique_ptr<QTextDocument> TMemo::Build(const DocumentLook& look, QLatin1Str
 }
 
 // Qt's text classes are reentrant, not thread-safe: a document must be used by one thread at a time.
-// This one is made here, with no parent, and no other thread can reach it until it is returned. It
-// has no layout while it is filled, so nothing is laid out here and the look's font is only held
+// This one is made here, with no parent, and no other thread can reach it until Finish returns it.
+// It has no layout while it is filled, so nothing is laid out here and the look's font is only held
 // (a font engine made on this thread would be gone with it); ShowBuilt gives it its layout. Once
 // whole it belongs to `shownOn`'s thread; the caller hands the pointer over only after this thread
 // is done with it (CommandRun: the work ends, and its thread is joined, before the result is used).
+struct TMemo::Builder::Building {
+    Building(const DocumentLook& look, QThread* thread) : shownOn(thread) {
+        Dress(*document, look);
+        document->setUndoRedoEnabled(false);  // the text held once: no edit history of its own
+        cursor.beginEditBlock();
+    }
+    ~Building() {
+        if (document) cursor.endEditBlock();  // given up before the end
+    }
+    std::unique_ptr<QTextDocument> document = std::make_unique<QTextDocument>();
+    QThread* shownOn;
+    QTextCursor cursor{document.get()};
+    PackedInsert insert{cursor};
+};
+
+TMemo::Builder::Builder(const DocumentLook& look, QThread* shownOn)
+    : building_(std::make_unique<Building>(look, shownOn)) {}
+
+TMemo::Builder::~Builder() = default;
+
+void TMemo::Builder::Add(QStringView piece) { building_->insert.Add(piece); }
+
+void TMemo::Builder::Add(QLatin1StringView piece) { building_->insert.Add(piece); }
+
+int TMemo::Builder::Position() const { return building_->insert.Position(); }
+
+std::unique_ptr<QTextDocument> TMemo::Builder::Finish() {
+    building_->insert.Finish();
+    building_->cursor.endEditBlock();
+    std::unique_ptr<QTextDocument> built = std::move(building_->document);
+    QThread* const shownOn = building_->shownOn;
+    building_.reset();  // its cursor gone while the document is still this thread's
+    built->setUndoRedoEnabled(true);
+    built->moveToThread(shownOn);
+    return built;
+}
+
+// A whole text goes to the builder in pieces of a block's size, the stop looked at and the
+// progress told between them.
 template <class View>
 std::unique_ptr<QTextDocument> TMemo::BuildFrom(const DocumentLook& look, View text, QThread* shownOn,
                                                 const FormCommands::Steps& steps) {
-    auto built = std::make_unique<QTextDocument>();
-    Dress(*built, look);
-    // The text held once: no edit history of its own.
-    built->setUndoRedoEnabled(false);
-    bool whole = false;
-    {
-        QTextCursor cursor(built.get());
-        cursor.beginEditBlock();
-        const auto endEdit = qScopeGuard([&] { cursor.endEditBlock(); });
-        whole = InsertPacked(cursor, text, steps);
+    Builder builder(look, shownOn);
+    for (qsizetype at = 0; at < text.size(); at += FoldLength) {
+        if (steps.stop.stop_requested()) return nullptr;
+        builder.Add(text.mid(at, FoldLength));
+        if (steps.progress) steps.progress(double(at) / double(text.size()));
     }
-    if (!whole) return nullptr;
-    built->setUndoRedoEnabled(true);
-    built->moveToThread(shownOn);
+    if (steps.stop.stop_requested()) return nullptr;
+    std::unique_ptr<QTextDocument> built = builder.Finish();
+    if (steps.progress) steps.progress(1);
     return built;
 }
 
@@ -339,15 +436,19 @@ void TMemo::ShowBuilt(std::unique_ptr<QTextDocument> built) {
     justCleared_ = false;
     // The clearing's empty document gives way: Ctrl+Z goes back to the text before the clearing.
     QTextDocument* cleared = document();
-    QTextDocument* shown = built.release();
-    shown->setParent(this);  // kept, not deleted, when a replacement takes its place
-    WatchEdits(shown);
-    auto* layout = new QPlainTextDocumentLayout(shown);
-    shown->setDocumentLayout(layout);
-    setDocument(shown);
-    CountPackedLines(*shown);
-    emit layout->documentSizeChanged(layout->documentSize());  // the scroll bar spans the counted lines
+    Adopt(built.release());
     delete cleared;
+}
+
+// Shows a document built apart as the box's own.
+void TMemo::Adopt(QTextDocument* built) {
+    built->setParent(this);  // kept, not deleted, when a replacement takes its place
+    WatchEdits(built);
+    auto* layout = new QPlainTextDocumentLayout(built);
+    built->setDocumentLayout(layout);
+    setDocument(built);
+    CountPackedLines(*built);
+    emit layout->documentSizeChanged(layout->documentSize());  // the scroll bar spans the counted lines
 }
 
 void TMemo::ClearUnlessJustCleared() {
@@ -417,7 +518,8 @@ void TMemo::keyPressEvent(QKeyEvent* event) {
 QMimeData* TMemo::createMimeDataFromSelection() const {
     const QTextCursor cursor = textCursor();
     auto* mime = new QMimeData;
-    mime->setText(TextBetween(cursor.selectionStart(), cursor.selectionEnd(), QStringLiteral("\n")));
+    mime->setText(
+        TextBetween(*document(), cursor.selectionStart(), cursor.selectionEnd(), QStringLiteral("\n")));
     return mime;
 }
 
@@ -427,15 +529,78 @@ void TMemo::insertFromMimeData(const QMimeData* source) {
     TApplication::Run([&] {
         const QString text = PastedText(source);
         if (!RoomFor(text.size(), PasteCost)) throw std::bad_alloc();
+        if (text.size() > WaitedText) {
+            PasteApart(text);
+            return;
+        }
         QTextCursor cursor = textCursor();
         cursor.beginEditBlock();
         cursor.removeSelectedText();
-        InsertPacked(cursor, QStringView(text));
+        PackedInsert insert(cursor);
+        insert.Add(text);
+        insert.Finish();
         cursor.endEditBlock();
         setTextCursor(cursor);
         ensureCursorVisible();
         TellOfLineSeparators(this, text);
     });
+}
+
+// A big paste is built apart: the box's text before the selection, the pasted text and the text
+// after it go into a new document on a thread of its own, while the window goes on answering and
+// the box is read-only; the new document then takes the old one's place, as one step that Ctrl+Z
+// undoes. A paste cancelled (Escape, the cancel button) leaves the box as it was.
+void TMemo::PasteApart(const QString& pasted) {
+    const QTextCursor selection = textCursor();
+    const int end = document()->characterCount() - 1;
+    const QString lineBreak = QStringLiteral("\r\n");
+    auto work = [parts =
+                     std::array{TextBetween(*document(), 0, selection.selectionStart(), lineBreak), pasted,
+                                TextBetween(*document(), selection.selectionEnd(), end, lineBreak)},
+                 look = Look(), shownOn = thread(), this](const FormCommands::Steps& steps) {
+        Builder builder(look, shownOn);
+        const double total = double(parts[0].size() + parts[1].size() + parts[2].size());
+        qsizetype done = 0;
+        int caret = 0;  // after the pasted text
+        for (const QString& part : parts) {
+            for (qsizetype at = 0; at < part.size(); at += FoldLength) {
+                if (steps.stop.stop_requested()) return std::function<std::u16string()>([] { return u""; });
+                builder.Add(QStringView(part).mid(at, FoldLength));
+                if (steps.progress)
+                    steps.progress(double(done += std::min<qsizetype>(FoldLength, part.size() - at)) / total);
+            }
+            if (&part == &parts[1]) caret = builder.Position();
+        }
+        auto built = std::make_shared<std::unique_ptr<QTextDocument>>(builder.Finish());
+        // Back on the window's thread: the box shows the new document, the caret after the paste.
+        return std::function<std::u16string()>([this, built, caret, pasted = parts[1]] {
+            QTextDocument* previous = document();
+            Adopt(built->release());
+            history_.Keep(previous);
+            justCleared_ = false;
+            QTextCursor cursor = textCursor();
+            cursor.setPosition(caret);
+            setTextCursor(cursor);
+            ensureCursorVisible();
+            TellOfLineSeparators(this, pasted);
+            return u"";
+        });
+    };
+    const FormTexts::Language language = TApplication::MessageLanguage();
+    paste_ =
+        std::make_unique<CommandRun>(this, QStringView(FormMessages::Pasting(language)).toString(),
+                                     QStringView(FormMessages::Cancel(language)).toString(), std::move(work));
+    connect(paste_.get(), &CommandRun::Ended, this, &TMemo::EndPaste, Qt::QueuedConnection);
+    setReadOnly(true);
+    emit PastingChanged();
+}
+
+void TMemo::EndPaste() {
+    if (!paste_ || !paste_->HasEnded()) return;
+    const std::unique_ptr<CommandRun> run = std::move(paste_);
+    setReadOnly(false);
+    emit PastingChanged();
+    TApplication::Run([&] { run->Result()(); });  // running out of memory: the box keeps its text
 }
 
 // Qt's own menu, its Undo and Redo going through this box's undo() and redo(), its Copy and Cut

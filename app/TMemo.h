@@ -23,11 +23,20 @@
 #include "DocumentHistory.h"
 #include "form/FormCommands.h"
 
+class CommandRun;
+
 class TMemo : public QPlainTextEdit {
     Q_OBJECT
 public:
     static constexpr int FoldLength = 4096;
+    // A text of up to this many characters (at most 4 MiB in a double-byte code page) is taken in,
+    // encrypted or decrypted within about a quarter of a second (1 MiB in 60 ms on the build
+    // machine): the window waits for it, as if it worked on the window's own thread, and tests and
+    // scripts see the result at once. A bigger one is worked on while the window goes on answering.
+    static constexpr qsizetype WaitedText = qsizetype{2} << 20;
+
     explicit TMemo(QWidget* parent = nullptr);
+    ~TMemo() override;
 
     // The whole text, lines joined by CR LF, exactly as held: nothing trimmed or added.
     QString Text() const;
@@ -38,6 +47,22 @@ public:
     // The same from Latin-1 text (hex), converted piece by piece, never as a whole UTF-16 copy.
     void SetText(QLatin1StringView text);
 
+    // The whole text read a piece at a time, on the box's thread, its lines joined by CR LF as Text()
+    // joins them: a big text is never copied whole. The box's text must not change meanwhile.
+    class Reader {
+    public:
+        explicit Reader(const TMemo& box);
+        // The next piece: whole text blocks, at least `size` characters of them while the text lasts;
+        // empty once it has ended.
+        QString Next(qsizetype size);
+        // About how many characters the pieces hold in all (line breaks counted once).
+        qsizetype Size() const;
+
+    private:
+        const QTextDocument* document_;
+        int next_ = 0;  // where the next piece starts in the document
+    };
+
     // A big text's document is built away from the window's thread, then shown: SetText in two
     // halves. The look is taken on the box's thread; the build may run on any thread.
     struct DocumentLook {
@@ -46,6 +71,25 @@ public:
         qreal margin = 0;
     };
     DocumentLook Look() const;
+    // A document built from a text given piece by piece, on any one thread, with the box's look:
+    // the pieces may be cut anywhere (between CR and LF too), and the document holds their text as
+    // SetText would set it, whole. Finish hands it over to `shownOn` (the box's thread).
+    class Builder {
+    public:
+        Builder(const DocumentLook& look, QThread* shownOn);
+        ~Builder();
+        Builder(const Builder&) = delete;
+        Builder& operator=(const Builder&) = delete;
+        void Add(QStringView piece);
+        void Add(QLatin1StringView piece);
+        // Where the next piece's text starts in the document.
+        int Position() const;
+        std::unique_ptr<QTextDocument> Finish();
+
+    private:
+        struct Building;
+        std::unique_ptr<Building> building_;
+    };
     // A document holding `text` as SetText would set it, with the box's look, handed over at its end
     // to `shownOn` (the box's thread); the steps told its progress; null when their stop was
     // requested before it was whole.
@@ -68,6 +112,12 @@ public:
     qsizetype HistoryBytes() const { return history_.BackBytes(); }
     int ReplacedSteps() const { return history_.BackSteps(); }
 
+    // A paste bigger than WaitedText is taken in on a thread of its own, the box read-only meanwhile.
+    bool Pasting() const { return paste_ != nullptr; }
+
+signals:
+    void PastingChanged();
+
 public slots:
     // Take back or redo the last edit or replacement; Ctrl+Z, Ctrl+Y and the context menu come
     // here too. (They hide QPlainTextEdit's, which know nothing of the replaced documents.)
@@ -81,8 +131,10 @@ protected:
     void insertFromMimeData(const QMimeData* source) override;
 
 private:
-    QString TextBetween(int from, int to, const QString& lineBreak) const;
     bool RoomToCopy() const;
+    void PasteApart(const QString& pasted);
+    void EndPaste();
+    void Adopt(QTextDocument* built);
     template <class View>
     static std::unique_ptr<QTextDocument> BuildFrom(const DocumentLook& look, View text, QThread* shownOn,
                                                     const FormCommands::Steps& steps);
@@ -96,5 +148,6 @@ private:
 
     DocumentHistory history_;  // the documents that replacements took the place of
     bool justCleared_ = false;
-    bool undoing_ = false;  // the text changes by Ctrl+Z or Ctrl+Y, not by an edit
+    bool undoing_ = false;               // the text changes by Ctrl+Z or Ctrl+Y, not by an edit
+    std::unique_ptr<CommandRun> paste_;  // a big paste being taken in, if any
 };

@@ -8,6 +8,7 @@
 #include <QTextDocument>
 #include <string>
 
+#include "BoxReading.h"
 #include "CommandRun.h"
 #include "TApplication.h"
 #include "WaitCursor.h"
@@ -29,18 +30,8 @@ constexpr int DesignTextHeight = 13;
 std::u16string_view View(const QString& text) {
     return {reinterpret_cast<const char16_t*>(text.utf16()), static_cast<std::size_t>(text.size())};
 }
-QStringView BoxText(const std::u16string& text) { return text; }
-QLatin1StringView BoxText(const std::string& hex) { return QLatin1StringView(hex); }  // ASCII digits
-
-// A command on a text of up to this many characters (at most 4 MiB in a double-byte code page) ends
-// within about a quarter of a second (1 MiB in 60 ms on the build machine): the window waits for it,
-// showing nothing, as if it ran on the window's own thread, and tests and scripts that click see the
-// result at once. A bigger one runs while the window goes on answering.
-constexpr qsizetype WaitedText = qsizetype{2} << 20;
-
-// The share of a command's progress bar for the command itself; building the box's document is the
-// rest (measured: about a quarter of a big encrypt, its hex going into the result box).
-constexpr double CommandShare = 0.75;
+QStringView BoxText(std::u16string_view text) { return text; }
+QLatin1StringView BoxText(std::string_view hex) { return QLatin1StringView(hex); }  // ASCII digits
 
 QRect Scaled(const QRect& r, double by) {
     return QRect(qRound(r.x() * by), qRound(r.y() * by), qRound(r.width() * by), qRound(r.height() * by));
@@ -80,6 +71,8 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent), ui_(std::make_unique<Ui::TFor
             [this] { TApplication::Run([this] { Button4Click(ui_->Button4); }); });
     connect(ui_->Label9, &TLabel::Click, this,
             [this] { TApplication::Run([this] { Label9Click(ui_->Label9); }); });
+    for (TMemo* memo : {ui_->Memo1, ui_->Memo2})
+        connect(memo, &TMemo::PastingChanged, this, &TForm1::EnableCommands);
 
     SetUpSkin();
     ui_->Button1->setFocus();  // the first stop of the focus order
@@ -153,12 +146,13 @@ void TForm1::FormCreate(QObject*) {
         QStringView(FormCommands::Caption(View(windowTitle()), View(ui_->Edit_SoftVer->text()))).toString());
 }
 
-// A command as designed: the box that it writes is emptied first, then the boxes are read, and the
-// work runs on a thread of its own (CommandRun) while the window goes on answering, the buttons
-// that start commands disabled and the boxes read-only. The work also builds the written box's new
-// document, which the box shows at the end; when the command refused or was cancelled (also while
-// building), the box gets its text back. What the command has to say comes
-// last, in a message box over the window under the application title.
+// A command as designed: the box that it writes is emptied first, then the other box is read, and
+// the work runs on a thread of its own (CommandRun) while the window goes on answering, the buttons
+// that start commands disabled and the boxes read-only. The window's thread reads the box a piece
+// at a time as the work asks (BoxReading); the work builds the written box's new document from the
+// result's pieces as they come, and the box shows it at the end. When the command refused or was
+// cancelled, the box gets its text back. What the command has to say comes last, in a message box
+// over the window under the application title.
 template <class Command>
 void TForm1::RunCommand(TMemo* read, TMemo* written, FormMessages::Command which, Command&& command) {
     if (command_) return;  // one at a time: the cipher's work storage is module-wide
@@ -166,31 +160,22 @@ void TForm1::RunCommand(TMemo* read, TMemo* written, FormMessages::Command which
     bool waited = false;
     try {
         written->Clear();
-        QString text = read->Text();  // the boxes are read here, on the window's thread
-        waited = text.size() <= WaitedText;
+        waited = TMemo::Reader(*read).Size() <= TMemo::WaitedText;
+        auto input = std::make_shared<BoxReading>(
+            *read, waited ? BoxReading::When::AtOnce : BoxReading::When::InTurns);
         const FormTexts::Language language = TApplication::MessageLanguage();
-        // The written box's new document is built by the work too: a 30-million-digit hex line
-        // takes Qt a good part of a second to take in, and the window's thread only shows it.
-        auto work = [written, text = std::move(text), key = ui_->Edit1->Key(), codePage = CodePage::Active(),
-                     language, look = written->Look(), shownOn = written->thread(),
+        auto work = [written, input = std::move(input), key = ui_->Edit1->Key(),
+                     codePage = CodePage::Active(), language, look = written->Look(),
+                     shownOn = written->thread(),
                      command = std::forward<Command>(command)](const FormCommands::Steps& steps) {
-            // The bar: the command's stages, then the building, each its share.
-            const auto stage = [&steps](double from, double to) {
-                FormCommands::Steps stageSteps = steps;
-                stageSteps.progress = [&steps, from, to](double share) {
-                    if (steps.progress) steps.progress(from + share * (to - from));
-                };
-                return stageSteps;
-            };
-            auto outcome = command(View(text), key, codePage, language, stage(0, CommandShare));
+            TMemo::Builder builder(look, shownOn);
+            const auto outcome =
+                command([&] { return input->Next(steps.stop); }, input->Size(), key, codePage, language,
+                        steps, [&builder](auto piece) { builder.Add(BoxText(piece)); });
             auto built = std::make_shared<std::unique_ptr<QTextDocument>>();
-            if (outcome.written) {
-                *built = TMemo::Build(look, BoxText(outcome.text), shownOn, stage(CommandShare, 1));
-                // Cancelled while building: nothing written, nothing to say, as a cancelled command.
-                if (!*built) outcome.message.clear();
-            }
+            if (outcome.written) *built = builder.Finish();
             // Back on the window's thread: shows the document, gives what is to be said.
-            return std::function<std::u16string()>([written, built, message = std::move(outcome.message)] {
+            return std::function<std::u16string()>([written, built, message = outcome.message] {
                 if (*built)
                     written->ShowBuilt(std::move(*built));
                 else
@@ -234,11 +219,17 @@ void TForm1::EndCommand() {
 // While a command runs: no other command can start, and the boxes it read or writes can't change.
 void TForm1::SetBusy(bool busy) {
     if (busy) focusBefore_ = QApplication::focusWidget();
-    for (QPushButton* button : {ui_->Button1, ui_->Button2}) button->setEnabled(!busy);
+    EnableCommands();
     for (TMemo* memo : {ui_->Memo1, ui_->Memo2}) memo->setReadOnly(busy);
     ui_->Edit1->setReadOnly(busy);
     if (!busy && focusBefore_) focusBefore_->setFocus();  // where it was, as after a short command
     if (!busy) focusBefore_ = nullptr;
+}
+
+// The buttons that start commands work while no command runs and no box takes in a big paste.
+void TForm1::EnableCommands() {
+    const bool free = !command_ && !ui_->Memo1->Pasting() && !ui_->Memo2->Pasting();
+    for (QPushButton* button : {ui_->Button1, ui_->Button2}) button->setEnabled(free);
 }
 
 void TForm1::closeEvent(QCloseEvent* event) {

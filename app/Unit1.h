@@ -65,6 +65,7 @@ private:
     void RunCommand(TMemo* read, TMemo* written, FormMessages::Command which, Command&& command);
     void EndCommand();
     void SetBusy(bool busy);
+    void EnableCommands();
     void SetUpFonts();
     void ScaleToFont();
     void SetUpSkin();

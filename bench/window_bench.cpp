@@ -53,6 +53,14 @@ struct Window {
         if (ended.isEmpty() && !ended.wait(CommandTimeout)) std::abort();
         QCoreApplication::processEvents();  // the result box laid out and painted
     }
+    // A paste into the content box, waited for to its end: a big one goes in on a thread of its own.
+    void Paste() {
+        QSignalSpy changed(Memo1, &TMemo::PastingChanged);
+        Memo1->paste();
+        while (Memo1->Pasting())
+            if (!changed.wait(CommandTimeout)) std::abort();
+        QCoreApplication::processEvents();  // the pasted text laid out and painted
+    }
 };
 
 void EncryptClick(benchmark::State& state) {
@@ -202,8 +210,7 @@ void PasteEncryptDecrypt(benchmark::State& state) {
         int boxes = 0;
         boxes += Measure(state, "paste", idle, [&] {
             window.Memo1->selectAll();  // in place of the prompt
-            window.Memo1->paste();
-            QCoreApplication::processEvents();  // the pasted text laid out and painted
+            window.Paste();
         });
         boxes += Measure(state, "encrypt", idle, [&] { window.Click("Button1"); });
         boxes += Measure(state, "decrypt", idle, [&] { window.Click("Button2"); });

@@ -36,6 +36,7 @@ enum Text {
     EncryptingText,
     DecryptingText,
     CancelText,
+    PastingText,
     TextCount,  // how many texts there are
 };
 
@@ -95,6 +96,7 @@ constexpr std::array Rows{
     Row{EncryptingText,      u"Encrypting\u2026",           u"正在加密\u2026"},
     Row{DecryptingText,      u"Decrypting\u2026",           u"正在解密\u2026"},
     Row{CancelText,          u"Cancel",                     u"取消"},
+    Row{PastingText,         u"Pasting\u2026",              u"正在粘贴\u2026"},
 };
 // clang-format on
 
@@ -221,5 +223,7 @@ std::u16string Working(Language language, Command command) {
 }
 
 std::u16string Cancel(Language language) { return std::u16string(Of(CancelText, language)); }
+
+std::u16string Pasting(Language language) { return std::u16string(Of(PastingText, language)); }
 
 }  // namespace FormMessages

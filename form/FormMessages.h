@@ -71,6 +71,8 @@ std::u16string KeyNulRefused(Language language);
 // What a long command shows while it runs ("Encrypting…"), and the caption of its cancel button.
 std::u16string Working(Language language, Command command);
 std::u16string Cancel(Language language);
+// What a big paste shows while the box takes it in ("Pasting…").
+std::u16string Pasting(Language language);
 
 // "'ש' (U+05E9)"; a character that shows nothing (a control character, a lone surrogate, a blank)
 // by its number alone.

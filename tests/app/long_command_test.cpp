@@ -3,6 +3,7 @@
 // command be cancelled (Escape, the cancel button, closing the window) with both boxes as they were.
 // No durations are asserted: only the order of events.
 #include <QApplication>
+#include <QClipboard>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
@@ -209,6 +210,51 @@ private slots:
         QCOMPARE(Memo2()->Text(), QStringLiteral("result before"));
         QCOMPARE(QApplication::overrideCursor(), nullptr);
         QCOMPARE(noBox.Message(), QString());
+    }
+
+    // A big paste goes in while the window answers, the box read-only and no command to start
+    // meanwhile; then the box holds the text with the paste in place of the selection, the caret
+    // after it, and Ctrl+Z takes the paste back.
+    void aBigPasteGoesInWhileTheWindowAnswers() {
+        Memo1()->SetText(QStringLiteral("head-selected-tail"));
+        QTextCursor selection = Memo1()->textCursor();
+        selection.setPosition(4);
+        selection.setPosition(14, QTextCursor::KeepAnchor);
+        Memo1()->setTextCursor(selection);
+        const QString pasted = QStringLiteral("pasted line\n").repeated(LongText / 12);
+        QGuiApplication::clipboard()->setText(pasted);
+        QSignalSpy changed(Memo1(), &TMemo::PastingChanged);
+        const ErrorBoxAnswer noBox;
+        bool answered = false;
+        Memo1()->paste();
+        QVERIFY(Memo1()->Pasting());  // the paste came back before the text was in
+        QVERIFY(Memo1()->isReadOnly());
+        QVERIFY(!Button("Button1")->isEnabled());
+        QVERIFY(!Button("Button2")->isEnabled());
+        QTimer::singleShot(0, this, [&] { answered = true; });
+        QTRY_VERIFY_WITH_TIMEOUT(!Memo1()->Pasting(), Patience);
+        QVERIFY(answered);
+        QCOMPARE(changed.count(), 2);
+        ExpectIdle();
+        QVERIFY(Memo1()->Text() == "head" + QString(pasted).replace("\n", "\r\n") + "tail");
+        QTest::keyClicks(Memo1(), QStringLiteral("|"));  // at the caret
+        QVERIFY(Memo1()->Text().endsWith(QStringLiteral("\r\n|tail")));
+        QTest::keyClick(Memo1(), Qt::Key_Z, Qt::ControlModifier);
+        QTest::keyClick(Memo1(), Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(Memo1()->Text(), QStringLiteral("head-selected-tail"));
+        QCOMPARE(noBox.Message(), QString());
+    }
+
+    // Escape cancels a big paste: the box keeps its text, and the window is free again.
+    void escapeCancelsABigPaste() {
+        Memo1()->SetText(QStringLiteral("content before"));
+        QGuiApplication::clipboard()->setText(QString(LongText, QChar(u'b')));
+        Memo1()->paste();
+        QVERIFY(Memo1()->Pasting());
+        QTest::keyClick(form_.get(), Qt::Key_Escape);
+        QTRY_VERIFY_WITH_TIMEOUT(!Memo1()->Pasting(), Patience);
+        ExpectIdle();
+        QCOMPARE(Memo1()->Text(), QStringLiteral("content before"));
     }
 
     // The window destroyed during a command (the program's end): the command is stopped first.

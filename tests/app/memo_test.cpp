@@ -487,6 +487,68 @@ private slots:
         }
     }
 
+    // Texts whose packing and folding a cut between two pieces could change: lines ending at, before
+    // and after a block's length, CR LF, a surrogate pair across a fold, separators, empty lines.
+    void aDocumentBuiltFromPiecesIsTheWholeTexts_data() {
+        QTest::addColumn<QString>("text");
+        const int fold = TMemo::FoldLength;
+        QString pairAtFold = LongLine(fold - 1);
+        pairAtFold += QString::fromUtf16(u"😀") + LongLine(fold + 3) + QString::fromUtf16(u"😀");
+        QString nearFull;
+        for (const int length : {fold - 2, 0, 1, fold - 1, fold, fold + 1, 3, 2 * fold + 1, 0})
+            nearFull += LongLine(length) + "\r\n";
+        // clang-format off
+        QTest::newRow("empty") << "";
+        QTest::newRow("short lines") << ShortLines(3000);
+        QTest::newRow("lone CR, lone LF, CR LF") << ("a\rb\n\nc\r\n\r\rd" + ShortLines(20, "\r"));
+        QTest::newRow("a pair across a fold") << pairAtFold;
+        QTest::newRow("lines near a block's length") << nearFull;
+        QTest::newRow("separators") << QString::fromUtf16(u"a\u2028b\u2029c\uFDD0d\uFDD1\r\n\u2028");
+        QTest::newRow("Chinese lines") << QString::fromUtf16(u"中文加密\r\n第二行，字符串。\n").repeated(700);
+        // clang-format on
+    }
+    void aDocumentBuiltFromPiecesIsTheWholeTexts() {
+        QFETCH(QString, text);
+        TMemo memo;
+        const std::unique_ptr<QTextDocument> whole =
+            TMemo::Build(memo.Look(), QStringView(text), memo.thread());
+        for (const int cut : {1, 2, 3, 7, TMemo::FoldLength - 1, TMemo::FoldLength + 1, 10'000}) {
+            TMemo::Builder builder(memo.Look(), memo.thread());
+            for (qsizetype at = 0; at < text.size(); at += cut) builder.Add(QStringView(text).mid(at, cut));
+            const std::unique_ptr<QTextDocument> pieces = builder.Finish();
+            QCOMPARE(pieces->blockCount(), whole->blockCount());
+            for (QTextBlock a = pieces->begin(), b = whole->begin(); a.isValid();
+                 a = a.next(), b = b.next()) {
+                QCOMPARE(a.text(), b.text());
+                QCOMPARE(a.blockFormat(), b.blockFormat());  // continues a line, or not
+                QCOMPARE(a.userState(), b.userState());      // its lines counted
+            }
+        }
+    }
+
+    // The text read in pieces of any size gives the whole text, line breaks where they belong:
+    // packed lines, the pieces of a folded line, lines typed with Enter.
+    void readingInPiecesGivesTheWholeText() {
+        TMemo memo;
+        memo.SetText(ShortLines(2000) + LongLine(3 * TMemo::FoldLength + 7) + "\r\n\r\nend\r\n");
+        memo.moveCursor(QTextCursor::End);
+        QTest::keyClicks(&memo, "typed");
+        QTest::keyClick(&memo, Qt::Key_Return);
+        QTest::keyClicks(&memo, "last");
+        const TMemo empty;
+        for (const TMemo* box : std::initializer_list<const TMemo*>{&memo, &empty}) {
+            const TMemo& read = *box;
+            for (const qsizetype size : {1, 5, 4096, 100'000}) {
+                TMemo::Reader reader(read);
+                QString joined;
+                for (QString piece = reader.Next(size); !piece.isEmpty(); piece = reader.Next(size))
+                    joined += piece;
+                QCOMPARE(joined, read.Text());
+                QVERIFY(reader.Size() <= joined.size() && 2 * reader.Size() >= joined.size());  // about
+            }
+        }
+    }
+
     void tabMovesTheFocusOn() {
         TMemo memo;
         QVERIFY(memo.tabChangesFocus());
