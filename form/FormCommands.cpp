@@ -271,7 +271,7 @@ Streamed Encrypt(const TextPieces& content, std::size_t contentSize, std::u16str
         read += piece.size();
         return goOn && progress.Tell(double(read));
     });
-    if (!toTheEnd) return Cancelled();
+    if (!toTheEnd || steps.stop.stop_requested()) return Cancelled();  // the pieces may end at the stop
 
     // The last block zero-filled; the empty text is one block.
     if (bytes == 0) held.assign(HexBlocks::EmptyTextBlock, BlockSize);
@@ -313,7 +313,7 @@ Streamed Decrypt(const TextPieces& hex, std::size_t hexSize, std::u16string_view
         stopped = !(goOn && progress.Tell(double(read)));
         return !stopped;
     });
-    if (stopped) return Cancelled();
+    if (stopped || steps.stop.stop_requested()) return Cancelled();  // the pieces may end at the stop
     if (const auto& bad = reader.Result().bad)
         return Streamed{
             .text = {},

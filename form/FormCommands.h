@@ -53,14 +53,15 @@ TextOutcome Decrypt(std::u16string_view hex, std::u16string_view key, unsigned c
 // written box's document from the pieces as they come).
 //
 // The box's text, piece by piece: each call gives the next piece, valid until the next call; an
-// empty piece ends the text. A piece may end anywhere, inside a surrogate pair or between CR and LF.
+// empty piece ends the text (or, once the steps' stop is requested, the reading: the command then
+// ends cancelled). A piece may end anywhere, inside a surrogate pair or between CR and LF.
 using TextPieces = std::function<std::u16string_view()>;
 // A streamed command's outcome: its text went to the sink. Unless `written`, what the sink was
 // given is to be dropped (the command refused or was cancelled after it began writing).
 using Streamed = Outcome<std::monostate>;
 // `contentSize`: about how many units the pieces hold in all, for the progress only.
-Streamed Encrypt(const TextPieces& content, std::size_t contentSize, std::u16string_view key, unsigned codePage,
-                 FormTexts::Language language, const Steps& steps,
+Streamed Encrypt(const TextPieces& content, std::size_t contentSize, std::u16string_view key,
+                 unsigned codePage, FormTexts::Language language, const Steps& steps,
                  const std::function<void(std::string_view)>& hexSink);
 Streamed Decrypt(const TextPieces& hex, std::size_t hexSize, std::u16string_view key, unsigned codePage,
                  FormTexts::Language language, const Steps& steps,

@@ -148,7 +148,7 @@ private slots:
             waitCursorAtErrorBox = QApplication::overrideCursor() != nullptr;
         });
         QSignalSpy ended(form.get(), &TForm1::CommandEnded);
-        FailFromSize = std::size_t{2} << 20;  // the text's ANSI copy grows past 2 MiB
+        FailFromSize = std::size_t{512} * 1024;  // a piece's ANSI copy needs 1 MiB
         QTest::mouseClick(encrypt, Qt::LeftButton);
         QVERIFY(!encrypt->isEnabled());  // running in the background
         QVERIFY(ended.wait(600000));

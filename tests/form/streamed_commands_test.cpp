@@ -218,6 +218,34 @@ TEST(StreamedCancel, AStopAfterTheFirstPieceEndsCancelled) {
     }
 }
 
+// A box read for the command stops giving pieces once the stop is requested: the text seems to end
+// there, but the command ends cancelled, never with the result of a text cut short.
+TEST(StreamedCancel, PiecesEndingAtTheStopEndCancelled) {
+    std::u16string text;
+    for (int i = 0; i < 100; ++i) text += u"中文 line 😀\r\n";
+    const std::u16string hex = CommandRows::Wide(FormCommands::Encrypt(text, u"k", 936).text);
+    for (const std::size_t before : {std::size_t{0}, std::size_t{1}, std::size_t{3}})
+        for (const bool encrypt : {true, false}) {
+            std::stop_source source;
+            std::size_t asked = 0;
+            const std::u16string_view box = encrypt ? std::u16string_view(text) : std::u16string_view(hex);
+            const TextPieces pieces = [&]() -> std::u16string_view {
+                if (asked == before) source.request_stop();
+                if (source.stop_requested()) return {};
+                return box.substr(std::min(box.size(), 64 * asked++), 64);
+            };
+            const Steps steps{.stop = source.get_token(), .progress = {}};
+            const FormCommands::Streamed outcome =
+                encrypt ? FormCommands::Encrypt(pieces, text.size(), u"k", 936, Language::English, steps,
+                                                [](std::string_view) {})
+                        : FormCommands::Decrypt(pieces, hex.size(), u"k", 936, Language::English, steps,
+                                                [](std::u16string_view) {});
+            EXPECT_TRUE(outcome.cancelled) << encrypt << " " << before;
+            EXPECT_FALSE(outcome.written) << encrypt << " " << before;
+            EXPECT_TRUE(outcome.message.empty()) << encrypt << " " << before;
+        }
+}
+
 // The sizes given are estimates: too small or too large, the progress only grows, never passes 1 and
 // ends at 1.
 TEST(StreamedProgress, StaysWithinTheEndWhateverTheSizeGiven) {
