@@ -14,23 +14,30 @@
 
 namespace {
 
-// A command on a big text allocates buffers of tens of MB (the text as UTF-16, as ANSI, as hex).
-// By default glibc maps each such buffer as fresh pages and unmaps it when freed, so every command
-// pays a page fault per 4 KiB again: about half the time of a 16 MiB command on the build machine.
-// Served from the heap, a freed buffer is reused by the next one instead. The price: the working
-// memory of the biggest command so far stays with the process (it levels off; it doesn't grow).
-void KeepBigBuffersForReuse() {
+// How the heap serves a big text's buffers.
+// - A paste or command on a big text works through it in pieces of a few MB. By default glibc maps
+//   buffers of a few MB as fresh pages and unmaps them when freed, so every piece would pay a page
+//   fault per 4 KiB again; served from the heap, a freed piece's room is reused by the next one.
+// - The boxes' documents are the buffers that grow big (a 64 MiB text's hex: 256 MB). From 32 MiB
+//   on they are mapped on their own, so one that grows is remapped where it stands; in the heap it
+//   could be copied into room beside the old, twice its size for a moment.
+// - Big pastes and commands work on threads of their own, each of which glibc would give a heap of
+//   its own, keeping what was freed there for that heap only, so that each held its own peak (300 MB
+//   more for 64 MiB pasted, encrypted and decrypted). One heap for all threads holds one.
+// The price: the heap keeps the pieces' room once used (a few MB); it levels off, it doesn't grow.
+void ServeBigTexts() {
 #ifdef __GLIBC__
-    constexpr int Limit = 1 << 30;
-    mallopt(M_MMAP_THRESHOLD, Limit);
-    mallopt(M_TRIM_THRESHOLD, Limit);
+    constexpr int MappedFrom = 32 << 20, NeverTrimmed = 1 << 30;
+    mallopt(M_MMAP_THRESHOLD, MappedFrom);
+    mallopt(M_TRIM_THRESHOLD, NeverTrimmed);
+    mallopt(M_ARENA_MAX, 1);
 #endif
 }
 
 }  // namespace
 
 TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) {
-    KeepBigBuffersForReuse();
+    ServeBigTexts();
     LoadPlatformTexts(*this, QLocale::system());
     Accessibility::Install();
 }

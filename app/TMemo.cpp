@@ -47,22 +47,32 @@ bool IsLineBreak(QChar c) {
            std::find(std::begin(LineSeparators), std::end(LineSeparators), c) != std::end(LineSeparators);
 }
 
-// A pasted text's characters that became line breaks, said over the window; nothing when there are none.
-void TellOfLineSeparators(QWidget* box, QStringView pasted) {
-    QStringList found;
+// A pasted text's characters that became line breaks: their names (U+XXXX) and how many stood in it.
+struct LineSeparatorsFound {
+    QStringList names;
     std::size_t count = 0;
+};
+
+LineSeparatorsFound LineSeparatorsIn(QStringView pasted) {
+    LineSeparatorsFound found;
     for (const char16_t separator : LineSeparators) {
         const qsizetype times = pasted.count(QChar(separator));
         if (times == 0) continue;
-        found << QStringLiteral("U+%1").arg(int(separator), 4, 16, QChar(u'0')).toUpper();
-        count += std::size_t(times);
+        found.names << QStringLiteral("U+%1").arg(int(separator), 4, 16, QChar(u'0')).toUpper();
+        found.count += std::size_t(times);
     }
-    if (count == 0) return;
-    QMessageBox::information(box->window(), QString::fromUtf16(FormTexts::ApplicationTitle),
-                             QStringView(FormMessages::PastedLineSeparators(
-                                             TApplication::MessageLanguage(),
-                                             found.join(QStringLiteral(", ")).toStdU16String(), count))
-                                 .toString());
+    return found;
+}
+
+// Tells of them over the window; nothing when there are none.
+void TellOfLineSeparators(QWidget* box, const LineSeparatorsFound& found) {
+    if (found.count == 0) return;
+    QMessageBox::information(
+        box->window(), QString::fromUtf16(FormTexts::ApplicationTitle),
+        QStringView(FormMessages::PastedLineSeparators(
+                        TApplication::MessageLanguage(),
+                        found.names.join(QStringLiteral(", ")).toStdU16String(), found.count))
+            .toString());
 }
 
 // A pasted text as it was put on the clipboard. Qt's decoding drops a byte-order mark that starts
@@ -542,7 +552,7 @@ void TMemo::insertFromMimeData(const QMimeData* source) {
         cursor.endEditBlock();
         setTextCursor(cursor);
         ensureCursorVisible();
-        TellOfLineSeparators(this, text);
+        TellOfLineSeparators(this, LineSeparatorsIn(text));
     });
 }
 
@@ -565,15 +575,16 @@ void TMemo::PasteApart(const QString& pasted) {
         for (const QString& part : parts) {
             for (qsizetype at = 0; at < part.size(); at += FoldLength) {
                 if (steps.stop.stop_requested()) return std::function<std::u16string()>([] { return u""; });
-                builder.Add(QStringView(part).mid(at, FoldLength));
-                if (steps.progress)
-                    steps.progress(double(done += std::min<qsizetype>(FoldLength, part.size() - at)) / total);
+                const QStringView piece = QStringView(part).mid(at, FoldLength);
+                builder.Add(piece);
+                done += piece.size();
+                if (steps.progress) steps.progress(double(done) / total);
             }
             if (&part == &parts[1]) caret = builder.Position();
         }
         auto built = std::make_shared<std::unique_ptr<QTextDocument>>(builder.Finish());
         // Back on the window's thread: the box shows the new document, the caret after the paste.
-        return std::function<std::u16string()>([this, built, caret, pasted = parts[1]] {
+        return std::function<std::u16string()>([this, built, caret, separators = LineSeparatorsIn(parts[1])] {
             QTextDocument* previous = document();
             Adopt(built->release());
             history_.Keep(previous);
@@ -582,7 +593,7 @@ void TMemo::PasteApart(const QString& pasted) {
             cursor.setPosition(caret);
             setTextCursor(cursor);
             ensureCursorVisible();
-            TellOfLineSeparators(this, pasted);
+            TellOfLineSeparators(this, separators);
             return u"";
         });
     };
