@@ -8,6 +8,7 @@
 #include <random>
 #include <stop_token>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "CommandRows.h"
@@ -192,58 +193,54 @@ TEST(StreamedRefusal, BadHexAfterTextWasGivenLeavesNothingWritten) {
     EXPECT_FALSE(given.outcome.message.empty());
 }
 
-// A stop asked for while the first piece is given: the command ends cancelled after that piece.
-TEST(StreamedCancel, AStopAfterTheFirstPieceEndsCancelled) {
+// Encrypt of 100 lines, or decrypt of their hex, read 64 units a piece, the stop requested as piece
+// number `stopAt` (from 0) is asked for; from then on the pieces are empty when `endAtStop`, as a
+// box's reading ends. Gives the outcome and how many pieces were given.
+std::pair<FormCommands::Streamed, std::size_t> StoppedWhileReading(bool encrypt, std::size_t stopAt,
+                                                                   bool endAtStop) {
     std::u16string text;
     for (int i = 0; i < 100; ++i) text += u"中文 line 😀\r\n";
     const std::u16string hex = CommandRows::Wide(FormCommands::Encrypt(text, u"k", 936).text);
+    const std::u16string_view box = encrypt ? std::u16string_view(text) : std::u16string_view(hex);
+    std::stop_source source;
+    std::size_t given = 0;
+    const TextPieces pieces = [&]() -> std::u16string_view {
+        if (given == stopAt) source.request_stop();
+        if (endAtStop && source.stop_requested()) return {};
+        return box.substr(std::min(box.size(), 64 * given++), 64);
+    };
+    const Steps steps{.stop = source.get_token(), .progress = {}};
+    FormCommands::Streamed outcome =
+        encrypt ? FormCommands::Encrypt(pieces, box.size(), u"k", 936, Language::English, steps,
+                                        [](std::string_view) {})
+                : FormCommands::Decrypt(pieces, box.size(), u"k", 936, Language::English, steps,
+                                        [](std::u16string_view) {});
+    return {std::move(outcome), given};
+}
+
+void ExpectCancelled(const FormCommands::Streamed& outcome, const std::string& what) {
+    EXPECT_TRUE(outcome.cancelled) << what;
+    EXPECT_FALSE(outcome.written) << what;
+    EXPECT_TRUE(outcome.message.empty()) << what;
+}
+
+// A stop asked for while the first piece is given: the command ends cancelled after that piece.
+TEST(StreamedCancel, AStopAfterTheFirstPieceEndsCancelled) {
     for (const bool encrypt : {true, false}) {
-        std::stop_source source;
-        std::size_t asked = 0;
-        const std::u16string_view box = encrypt ? std::u16string_view(text) : std::u16string_view(hex);
-        const TextPieces pieces = [&] {
-            source.request_stop();
-            return box.substr(std::min(box.size(), 64 * asked++), 64);
-        };
-        const Steps steps{.stop = source.get_token(), .progress = {}};
-        const FormCommands::Streamed outcome =
-            encrypt ? FormCommands::Encrypt(pieces, text.size(), u"k", 936, Language::English, steps,
-                                            [](std::string_view) {})
-                    : FormCommands::Decrypt(pieces, hex.size(), u"k", 936, Language::English, steps,
-                                            [](std::u16string_view) {});
-        EXPECT_TRUE(outcome.cancelled) << encrypt;
-        EXPECT_FALSE(outcome.written) << encrypt;
-        EXPECT_TRUE(outcome.message.empty()) << encrypt;
-        EXPECT_EQ(asked, 1u) << encrypt;
+        const auto [outcome, given] = StoppedWhileReading(encrypt, 0, false);
+        ExpectCancelled(outcome, encrypt ? "encrypt" : "decrypt");
+        EXPECT_EQ(given, 1u) << encrypt;
     }
 }
 
 // A box read for the command stops giving pieces once the stop is requested: the text seems to end
 // there, but the command ends cancelled, never with the result of a text cut short.
 TEST(StreamedCancel, PiecesEndingAtTheStopEndCancelled) {
-    std::u16string text;
-    for (int i = 0; i < 100; ++i) text += u"中文 line 😀\r\n";
-    const std::u16string hex = CommandRows::Wide(FormCommands::Encrypt(text, u"k", 936).text);
-    for (const std::size_t before : {std::size_t{0}, std::size_t{1}, std::size_t{3}})
-        for (const bool encrypt : {true, false}) {
-            std::stop_source source;
-            std::size_t asked = 0;
-            const std::u16string_view box = encrypt ? std::u16string_view(text) : std::u16string_view(hex);
-            const TextPieces pieces = [&]() -> std::u16string_view {
-                if (asked == before) source.request_stop();
-                if (source.stop_requested()) return {};
-                return box.substr(std::min(box.size(), 64 * asked++), 64);
-            };
-            const Steps steps{.stop = source.get_token(), .progress = {}};
-            const FormCommands::Streamed outcome =
-                encrypt ? FormCommands::Encrypt(pieces, text.size(), u"k", 936, Language::English, steps,
-                                                [](std::string_view) {})
-                        : FormCommands::Decrypt(pieces, hex.size(), u"k", 936, Language::English, steps,
-                                                [](std::u16string_view) {});
-            EXPECT_TRUE(outcome.cancelled) << encrypt << " " << before;
-            EXPECT_FALSE(outcome.written) << encrypt << " " << before;
-            EXPECT_TRUE(outcome.message.empty()) << encrypt << " " << before;
-        }
+    for (const std::size_t stopAt : {0, 1, 3})
+        for (const bool encrypt : {true, false})
+            ExpectCancelled(
+                StoppedWhileReading(encrypt, stopAt, true).first,
+                (encrypt ? "encrypt, stopped at " : "decrypt, stopped at ") + std::to_string(stopAt));
 }
 
 // The sizes given are estimates: too small or too large, the progress only grows, never passes 1 and

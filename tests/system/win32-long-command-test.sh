@@ -20,38 +20,11 @@ exe=$build/win32/quorvel.exe
 probe() { "${chinese[@]}" wine "$build/tests/system/command_probe.exe" "$@" | tr -d '\r'; }
 work=$(mktemp -d)
 display=${QUORVEL_TEST_DISPLAY:-:58}
-export DISPLAY=$display WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
-export WINEPREFIX=$build/wine-prefix
 characters=${QUORVEL_LONG_COMMAND_CHARACTERS:-16000000}  # Chinese: 32 MB in code page 936
 
-pids=()
-cleanup() {
-    wineserver -k 2> /dev/null || true
-    for pid in "${pids[@]}"; do kill "$pid" 2> /dev/null || true; done
-    rm -rf "$work"
-}
-trap cleanup EXIT
-fail() {
-    echo "win32-long-command-test: FAIL: $*" >&2
-    import -window root "$build/win32-long-command-failure.png" 2> /dev/null || true
-    exit 1
-}
-
-# The Chinese locale, made in the build folder as the window test makes it.
-locales=$build/locales
-[ -f "$locales/zh_CN.UTF-8/LC_CTYPE" ] || {
-    mkdir -p "$locales"
-    localedef --no-archive --quiet -c -i zh_CN -f UTF-8 "$locales/zh_CN.UTF-8" || true
-}
-chinese=(env LOCPATH="$locales" LC_ALL=zh_CN.UTF-8)
-
-Xvfb "$display" -screen 0 1280x800x24 -nolisten tcp > "$work/xvfb.log" 2>&1 &
-pids+=($!)
-for _ in $(seq 50); do xdpyinfo > /dev/null 2>&1 && break; sleep 0.1; done
-openbox > "$work/openbox.log" 2>&1 &
-pids+=($!)
-[ -d "$WINEPREFIX" ] || wineboot --init > /dev/null 2>&1
-sleep 1
+test=win32-long-command
+# shellcheck source=tests/system/wine-session.sh
+. "$(dirname "$0")/wine-session.sh"
 
 start() {
     "${chinese[@]}" wine "$exe" > "$work/wine.log" 2>&1 &

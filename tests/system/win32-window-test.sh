@@ -23,8 +23,6 @@ screenshot=${3:-$build/win32-window.png}
 exe=$build/win32/quorvel.exe
 work=$(mktemp -d)
 display=${QUORVEL_TEST_DISPLAY:-:57}
-export DISPLAY=$display WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
-export WINEPREFIX=$build/wine-prefix
 
 # quorvel.exe needs only Windows' own DLLs: nothing to ship beside it.
 for dll in $(x86_64-w64-mingw32-objdump -p "$exe" | sed -n 's/.*DLL Name: //p'); do
@@ -35,35 +33,9 @@ for dll in $(x86_64-w64-mingw32-objdump -p "$exe" | sed -n 's/.*DLL Name: //p');
     esac
 done
 
-pids=()
-cleanup() {
-    wineserver -k 2> /dev/null || true
-    for pid in "${pids[@]}"; do kill "$pid" 2> /dev/null || true; done
-    rm -rf "$work"
-}
-trap cleanup EXIT
-fail() {
-    echo "win32-window-test: FAIL: $*" >&2
-    import -window root "$build/win32-window-failure.png" 2> /dev/null || true
-    exit 1
-}
-
-# The Chinese locale, made in the build folder (no machine-wide locale needed): Wine takes its
-# ANSI code page from it.
-locales=$build/locales
-[ -f "$locales/zh_CN.UTF-8/LC_CTYPE" ] || {
-    mkdir -p "$locales"
-    localedef --no-archive --quiet -c -i zh_CN -f UTF-8 "$locales/zh_CN.UTF-8" || true
-}
-chinese=(env LOCPATH="$locales" LC_ALL=zh_CN.UTF-8)  # for Wine only: the host tools keep their own locale
-
-Xvfb "$display" -screen 0 1280x800x24 -nolisten tcp > "$work/xvfb.log" 2>&1 &
-pids+=($!)
-for _ in $(seq 50); do xdpyinfo > /dev/null 2>&1 && break; sleep 0.1; done
-openbox > "$work/openbox.log" 2>&1 &
-pids+=($!)
-[ -d "$WINEPREFIX" ] || wineboot --init > /dev/null 2>&1
-sleep 1
+test=win32-window
+# shellcheck source=tests/system/wine-session.sh
+. "$(dirname "$0")/wine-session.sh"
 
 "${chinese[@]}" wine "$exe" > "$work/wine.log" 2>&1 &
 program=$!
