@@ -51,7 +51,7 @@ void BoxReading::ReadAhead(TMemo& box, std::weak_ptr<Queue> weak) {
         Qt::QueuedConnection);
 }
 
-std::u16string_view BoxReading::Next(std::stop_token stop) {
+std::u16string_view BoxReading::Next(const std::stop_token& stop) {
     std::unique_lock lock(queue_->mutex);
     if (!queue_->changed.wait(lock, stop, [this] { return !queue_->pieces.empty() || queue_->ended; }))
         return {};

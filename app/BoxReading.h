@@ -28,7 +28,7 @@ public:
     std::size_t Size() const { return size_; }
     // On the work's thread: the next piece, valid until the next call; empty at the end of the text
     // or once `stop` is requested. Throws what reading the box threw.
-    std::u16string_view Next(std::stop_token stop);
+    std::u16string_view Next(const std::stop_token& stop);
 
 private:
     // What the two threads share: the pieces read and not yet taken.

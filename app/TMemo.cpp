@@ -158,9 +158,9 @@ private:
             --lines_;
             EndBlock();
             cursor_.insertBlock(LineFormat(false), cursor_.charFormat());
-            end_ = std::copy(line, line + length, room());
+            end_ = std::copy(line, line + length, Room());
             held_ = length;
-            lineStart_ = room();
+            lineStart_ = Room();
         }
         if (!separator_) FoldIfLong();
     }
@@ -177,9 +177,9 @@ private:
         end_ = const_cast<QChar*>(rest);
         EndBlock();
         cursor_.insertBlock(LineFormat(true), cursor_.charFormat());
-        end_ = std::copy(rest, rest + length, room());
+        end_ = std::copy(rest, rest + length, Room());
         held_ = length;
-        lineStart_ = room();
+        lineStart_ = Room();
     }
 
     // A line break: the next line goes in this block behind a separator while it fits.
@@ -188,7 +188,7 @@ private:
             EndBlock();
             cursor_.insertBlock(LineFormat(false), cursor_.charFormat());
             held_ = 0;
-            lineStart_ = room();
+            lineStart_ = Room();
             separator_ = nullptr;
             return;
         }
@@ -200,16 +200,16 @@ private:
 
     // The waiting text goes in, ending the block's part of this insertion.
     void EndBlock() {
-        cursor_.insertText(QString::fromRawData(room(), end_ - room()));
+        cursor_.insertText(QString::fromRawData(Room(), end_ - Room()));
         if (cursor_.block().lineCount() < lines_) cursor_.block().setLineCount(lines_);
         if (lines_ > 1) cursor_.block().setUserState(lines_);  // kept for CountPackedLines
-        end_ = room();
-        lineStart_ = room();
+        end_ = Room();
+        lineStart_ = Room();
         separator_ = nullptr;
         lines_ = 1;
     }
 
-    QChar* room() { return built_.data(); }
+    QChar* Room() { return built_.data(); }
 
     QTextCursor& cursor_;
     // The block's text not put in yet: at most FoldLength characters and the start of a line that

@@ -21,7 +21,7 @@ class BoxReadingTest : public QObject {
         return text;
     }
 
-    static QString Joined(BoxReading& reading, std::stop_token stop = {}) {
+    static QString Joined(BoxReading& reading, const std::stop_token& stop = {}) {
         QString joined;
         for (std::u16string_view piece = reading.Next(stop); !piece.empty(); piece = reading.Next(stop))
             joined += QStringView(piece);
