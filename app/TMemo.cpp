@@ -152,15 +152,8 @@ private:
         *end_++ = c;
         ++held_;
         if (separator_ && held_ > TMemo::FoldLength) {  // a packed line that doesn't fit after all
-            const QChar* line = separator_ + 1;
-            const qsizetype length = end_ - line;
-            end_ = separator_;
             --lines_;
-            EndBlock();
-            cursor_.insertBlock(LineFormat(false), cursor_.charFormat());
-            end_ = std::copy(line, line + length, Room());
-            held_ = length;
-            lineStart_ = Room();
+            BreakBlock(separator_, separator_ + 1, false);
         }
         if (!separator_) FoldIfLong();
     }
@@ -171,31 +164,30 @@ private:
         qsizetype cut = TMemo::FoldLength;
         if (end_ - lineStart_ <= cut) return;
         if (lineStart_[cut].isLowSurrogate()) ++cut;
-        if (end_ - lineStart_ <= cut) return;
-        const QChar* rest = lineStart_ + cut;
-        const qsizetype length = end_ - rest;
-        end_ = const_cast<QChar*>(rest);
-        EndBlock();
-        cursor_.insertBlock(LineFormat(true), cursor_.charFormat());
-        end_ = std::copy(rest, rest + length, Room());
-        held_ = length;
-        lineStart_ = Room();
+        if (end_ - lineStart_ > cut) BreakBlock(lineStart_ + cut, lineStart_ + cut, true);
     }
 
     // A line break: the next line goes in this block behind a separator while it fits.
     void StartLine() {
         if (held_ + 1 > TMemo::FoldLength) {
-            EndBlock();
-            cursor_.insertBlock(LineFormat(false), cursor_.charFormat());
-            held_ = 0;
-            lineStart_ = Room();
-            separator_ = nullptr;
+            BreakBlock(end_, end_, false);
             return;
         }
         separator_ = end_;
         *end_++ = QChar(QChar::LineSeparator);
         ++held_;
         ++lines_;
+    }
+
+    // Ends the block with the waiting text up to `cut`, and starts the next one (continuing this
+    // block's line, or not) with the waiting text from `rest` on.
+    void BreakBlock(QChar* cut, QChar* rest, bool continues) {
+        QChar* const restEnd = end_;
+        end_ = cut;
+        EndBlock();
+        cursor_.insertBlock(LineFormat(continues), cursor_.charFormat());
+        end_ = std::copy(rest, restEnd, Room());  // to the front: never onto what is still to be copied
+        held_ = end_ - Room();
     }
 
     // The waiting text goes in, ending the block's part of this insertion.
@@ -216,7 +208,7 @@ private:
     // may not fit, or a long line's piece and what follows its cut.
     QString built_;
     QChar* end_ = built_.data();
-    const QChar* lineStart_ = built_.data();  // where the line being put in starts in `built_`...
+    QChar* lineStart_ = built_.data();  // where the line being put in starts in `built_`...
     QChar* separator_ = nullptr;  // ...or the separator before it, while it is packed behind other lines
     qsizetype held_;              // characters in the block at the cursor, put in or waiting
     int lines_ = 1;  // lines in that block, for the scroll bar until Qt lays the block out (Qt counts one)
