@@ -9,9 +9,9 @@ constexpr std::size_t PiecesAhead = 2;
 
 }  // namespace
 
-BoxReading::BoxReading(TMemo& box, When when)
+BoxReading::BoxReading(TMemo& box)
     : box_(box), queue_(std::make_shared<Queue>(box)), size_(std::size_t(queue_->reader.Size())) {
-    if (when == When::InTurns) {
+    if (!AtOnce()) {
         ReadAhead(box_, queue_);
         return;
     }

@@ -19,13 +19,14 @@ class BoxReading {
 public:
     // Made on the box's thread; the box must keep its text while the reading lasts (a running
     // command's boxes are read-only). The reading may end on any thread.
-    enum class When { InTurns, AtOnce };
-    BoxReading(TMemo& box, When when);
+    explicit BoxReading(TMemo& box);
     BoxReading(const BoxReading&) = delete;
     BoxReading& operator=(const BoxReading&) = delete;
 
     // About how many characters the box's text has, for progress.
     std::size_t Size() const { return size_; }
+    // A text of up to TMemo::WaitedText characters, whose command the window waits for, is read at once.
+    bool AtOnce() const { return size_ <= std::size_t(TMemo::WaitedText); }
     // On the work's thread: the next piece, valid until the next call; empty at the end of the text
     // or once `stop` is requested. Throws what reading the box threw.
     std::u16string_view Next(const std::stop_token& stop);

@@ -11,7 +11,6 @@
 #include <QTextBlock>
 #include <QTextDocument>
 #include <algorithm>
-#include <array>
 #include <iterator>
 #include <memory>
 #include <type_traits>
@@ -250,6 +249,21 @@ QString TextBetween(const QTextDocument& document, int from, int to, const QStri
     return text;
 }
 
+// Gives a text to a builder in pieces of a block's size, the stop looked at and the progress told
+// between them: `done` of `total` characters. False when the stop was requested.
+template <class View>
+bool AddInPieces(TMemo::Builder& builder, View text, const FormCommands::Steps& steps, qsizetype& done,
+                 qsizetype total) {
+    for (qsizetype at = 0; at < text.size(); at += TMemo::FoldLength) {
+        if (steps.stop.stop_requested()) return false;
+        const View piece = text.mid(at, TMemo::FoldLength);
+        builder.Add(piece);
+        done += piece.size();
+        if (steps.progress) steps.progress(double(done) / double(total));
+    }
+    return !steps.stop.stop_requested();
+}
+
 // A box's document layout counts each block not laid out yet as one line, and a new layout sets
 // every block's count back to that: the packed blocks' own counts are put back after it.
 void CountPackedLines(const QTextDocument& document) {
@@ -416,18 +430,12 @@ std::unique_ptr<QTextDocument> TMemo::Builder::Finish() {
     return built;
 }
 
-// A whole text goes to the builder in pieces of a block's size, the stop looked at and the
-// progress told between them.
 template <class View>
 std::unique_ptr<QTextDocument> TMemo::BuildFrom(const DocumentLook& look, View text, QThread* shownOn,
                                                 const FormCommands::Steps& steps) {
     Builder builder(look, shownOn);
-    for (qsizetype at = 0; at < text.size(); at += FoldLength) {
-        if (steps.stop.stop_requested()) return nullptr;
-        builder.Add(text.mid(at, FoldLength));
-        if (steps.progress) steps.progress(double(at) / double(text.size()));
-    }
-    if (steps.stop.stop_requested()) return nullptr;
+    qsizetype done = 0;
+    if (!AddInPieces(builder, text, steps, done, text.size())) return nullptr;
     std::unique_ptr<QTextDocument> built = builder.Finish();
     if (steps.progress) steps.progress(1);
     return built;
@@ -556,27 +564,20 @@ void TMemo::PasteApart(const QString& pasted) {
     const QTextCursor selection = textCursor();
     const int end = document()->characterCount() - 1;
     const QString lineBreak = QStringLiteral("\r\n");
-    auto work = [parts =
-                     std::array{TextBetween(*document(), 0, selection.selectionStart(), lineBreak), pasted,
-                                TextBetween(*document(), selection.selectionEnd(), end, lineBreak)},
-                 look = Look(), shownOn = thread(), this](const FormCommands::Steps& steps) {
+    auto work = [before = TextBetween(*document(), 0, selection.selectionStart(), lineBreak), pasted,
+                 after = TextBetween(*document(), selection.selectionEnd(), end, lineBreak), look = Look(),
+                 shownOn = thread(), this](const FormCommands::Steps& steps) {
         Builder builder(look, shownOn);
-        const double total = double(parts[0].size() + parts[1].size() + parts[2].size());
+        const qsizetype total = before.size() + pasted.size() + after.size();
         qsizetype done = 0;
-        int caret = 0;  // after the pasted text
-        for (const QString& part : parts) {
-            for (qsizetype at = 0; at < part.size(); at += FoldLength) {
-                if (steps.stop.stop_requested()) return std::function<std::u16string()>([] { return u""; });
-                const QStringView piece = QStringView(part).mid(at, FoldLength);
-                builder.Add(piece);
-                done += piece.size();
-                if (steps.progress) steps.progress(double(done) / total);
-            }
-            if (&part == &parts[1]) caret = builder.Position();
-        }
+        const bool pastedWhole = AddInPieces(builder, QStringView(before), steps, done, total) &&
+                                 AddInPieces(builder, QStringView(pasted), steps, done, total);
+        const int caret = builder.Position();  // after the pasted text
+        if (!pastedWhole || !AddInPieces(builder, QStringView(after), steps, done, total))
+            return std::function<std::u16string()>([] { return u""; });
         auto built = std::make_shared<std::unique_ptr<QTextDocument>>(builder.Finish());
         // Back on the window's thread: the box shows the new document, the caret after the paste.
-        return std::function<std::u16string()>([this, built, caret, separators = LineSeparatorsIn(parts[1])] {
+        return std::function<std::u16string()>([this, built, caret, separators = LineSeparatorsIn(pasted)] {
             QTextDocument* previous = document();
             Adopt(built->release());
             history_.Keep(previous);

@@ -160,22 +160,20 @@ void TForm1::RunCommand(TMemo* read, TMemo* written, FormMessages::Command which
     bool waited = false;
     try {
         written->Clear();
-        waited = TMemo::Reader(*read).Size() <= TMemo::WaitedText;
-        auto input = std::make_shared<BoxReading>(
-            *read, waited ? BoxReading::When::AtOnce : BoxReading::When::InTurns);
+        auto input = std::make_shared<BoxReading>(*read);
+        waited = input->AtOnce();
         const FormTexts::Language language = TApplication::MessageLanguage();
         auto work = [written, input = std::move(input), key = ui_->Edit1->Key(),
                      codePage = CodePage::Active(), language, look = written->Look(),
                      shownOn = written->thread(),
                      command = std::forward<Command>(command)](const FormCommands::Steps& steps) {
             TMemo::Builder builder(look, shownOn);
-            const auto outcome =
-                command([&] { return input->Next(steps.stop); }, input->Size(), key, codePage, language,
-                        steps, [&builder](auto piece) { builder.Add(BoxText(piece)); });
+            auto outcome = command([&] { return input->Next(steps.stop); }, input->Size(), key, codePage,
+                                   language, steps, [&builder](auto piece) { builder.Add(BoxText(piece)); });
             auto built = std::make_shared<std::unique_ptr<QTextDocument>>();
             if (outcome.written) *built = builder.Finish();
             // Back on the window's thread: shows the document, gives what is to be said.
-            return std::function<std::u16string()>([written, built, message = outcome.message] {
+            return std::function<std::u16string()>([written, built, message = std::move(outcome.message)] {
                 if (*built)
                     written->ShowBuilt(std::move(*built));
                 else

@@ -1,6 +1,7 @@
 // A box read for a command's work on another thread: the pieces give the box's whole text, read by
 // the window's thread in turns of its event loop (which goes on with other events meanwhile), or
-// at once for a command that the window waits for; a stop ends the reading at once.
+// at once when it is short enough that the window waits for its command; a stop ends the reading
+// at once.
 #include <QTest>
 #include <QTimer>
 #include <atomic>
@@ -32,7 +33,8 @@ private slots:
     void inTurnsTheWorkGetsTheWholeTextWhileTheWindowAnswers() {
         TMemo box;
         box.SetText(BigText());
-        BoxReading reading(box, BoxReading::When::InTurns);
+        BoxReading reading(box);
+        QVERIFY(!reading.AtOnce());
         QString joined;
         std::atomic<bool> done = false;
         int ticks = 0;  // the window's thread's other events, served between the pieces
@@ -51,7 +53,8 @@ private slots:
     void atOnceNeedsNoTurnOfTheWindow() {
         TMemo box;
         box.SetText(QStringLiteral("one\r\ntwo"));
-        BoxReading reading(box, BoxReading::When::AtOnce);
+        BoxReading reading(box);
+        QVERIFY(reading.AtOnce());
         QString joined;
         std::jthread([&] { joined = Joined(reading); }).join();  // no event loop runs meanwhile
         QCOMPARE(joined, QStringLiteral("one\r\ntwo"));
@@ -62,7 +65,8 @@ private slots:
     void aStopEndsAWait() {
         TMemo box;
         box.SetText(BigText());
-        BoxReading reading(box, BoxReading::When::InTurns);
+        BoxReading reading(box);
+        QVERIFY(!reading.AtOnce());
         std::stop_source stop;
         std::u16string_view piece = u"not read";
         std::jthread work([&] { piece = reading.Next(stop.get_token()); });
