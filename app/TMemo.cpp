@@ -74,17 +74,31 @@ void TellOfLineSeparators(QWidget* box, const LineSeparatorsFound& found) {
             .toString());
 }
 
-// A pasted text as it was put on the clipboard. Qt's decoding drops a byte-order mark that starts
-// UTF-8 text; when the text's bytes begin with one, it is a character of the text and comes back.
+// What a clipboard or a drop holds for a format, as it holds it: the text given to it in this
+// program, or bytes (another program's). QMimeData's text() and data() convert between the two, a
+// whole copy each: a text copied here would be turned into UTF-8 only to look at its first bytes.
+// retrieveData is protected; a class derived from QMimeData may name it for any QMimeData.
+struct HeldMimeData : QMimeData {
+    static QVariant Held(const QMimeData& source, const QString& format) {
+        return (source.*&HeldMimeData::retrieveData)(format, QMetaType::fromType<QByteArray>());
+    }
+};
+
+// A pasted text as it was put on the clipboard, taken from it once. Qt's UTF-8 decoding drops a
+// byte-order mark that starts the text; when the bytes begin with one, it is a character of the
+// text and comes back.
 QString PastedText(const QMimeData* source) {
-    QString text = source->text();
-    if (text.startsWith(QChar(0xFEFF))) return text;
     for (const QString& format : {QStringLiteral("text/plain;charset=utf-8"), QStringLiteral("text/plain")}) {
         if (!source->hasFormat(format)) continue;
-        if (source->data(format).startsWith("\xEF\xBB\xBF")) text.prepend(QChar(0xFEFF));
-        break;
+        const QVariant held = HeldMimeData::Held(*source, format);
+        if (held.metaType() == QMetaType::fromType<QString>()) return held.toString();
+        if (held.metaType() != QMetaType::fromType<QByteArray>()) break;
+        const QByteArray bytes = held.toByteArray();
+        QString text = QString::fromUtf8(bytes);
+        if (bytes.startsWith("\xEF\xBB\xBF") && !text.startsWith(QChar(0xFEFF))) text.prepend(QChar(0xFEFF));
+        return text;
     }
-    return text;
+    return source->text();  // a list of links, or a text held in some other way
 }
 
 // What a paste or copy of text costs beyond the box, in multiples of its UTF-16 size. A paste: the

@@ -17,6 +17,19 @@
 
 #include "app/TMemo.h"
 
+// A clipboard or drop as another program or this one fills it, that counts how often its text is
+// asked for: each time is a whole copy or conversion, and from another program a whole transfer.
+class CountingMimeData : public QMimeData {
+public:
+    mutable int asked = 0;
+
+protected:
+    QVariant retrieveData(const QString& format, QMetaType type) const override {
+        if (formats().contains(format)) ++asked;
+        return QMimeData::retrieveData(format, type);
+    }
+};
+
 class MemoTest : public QObject {
     Q_OBJECT
 
@@ -307,6 +320,43 @@ private slots:
                  qPrintable(QString::number(memo.document()->blockCount())));
         QCOMPARE(memo.Text(), "head" + ShortLines(20'000) + "\r\ntail");
         QCOMPARE(WithCaret(memo), "head" + ShortLines(20'000) + "|\r\ntail");
+    }
+
+    // A paste takes the text once, as it was given: bytes as UTF-8 with a leading byte-order mark
+    // kept as a character, a text copied in this program as it is.
+    void pasteTakesTheTextOnceAsGiven_data() {
+        QTest::addColumn<QStringList>("formats");  // none: held as a text, not bytes
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("pasted");
+        const QStringList plain{QStringLiteral("text/plain")};
+        const QStringList utf8{QStringLiteral("text/plain;charset=utf-8"), QStringLiteral("text/plain")};
+        // (not fromUtf8 nor fromUtf16: both drop a leading mark)
+        const QString mark = QStringView(u"\uFEFF").toString();
+        // clang-format off
+        QTest::newRow("bytes")                   << plain << QByteArray("ab") << "ab";
+        QTest::newRow("bytes with a mark")       << plain << QByteArray("\xEF\xBB\xBF" "ab") << mark + "ab";
+        QTest::newRow("only a mark")             << plain << QByteArray("\xEF\xBB\xBF") << mark;
+        QTest::newRow("UTF-8 bytes with a mark") << utf8 << QByteArray("\xEF\xBB\xBF" "\xE4\xB8\xAD") << mark + "\u4E2D";
+        QTest::newRow("a text")                  << QStringList() << QByteArray() << "ab\r\ncd";
+        QTest::newRow("a text with a mark")      << QStringList() << QByteArray() << mark + "ab";
+        // clang-format on
+    }
+    void pasteTakesTheTextOnceAsGiven() {
+        QFETCH(QStringList, formats);
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, pasted);
+        for (const qsizetype size : {qsizetype{0}, TMemo::WaitedText}) {  // at once, and built apart
+            const QString tail = LongLine(int(size));
+            auto* source = new CountingMimeData;
+            if (formats.isEmpty()) source->setText(pasted + tail);
+            for (const QString& format : formats) source->setData(format, bytes + tail.toUtf8());
+            QGuiApplication::clipboard()->setMimeData(source);
+            TMemo memo;
+            memo.paste();
+            while (memo.Pasting()) QTest::qWait(10);
+            QVERIFY(memo.Text() == pasted + tail);
+            QCOMPARE(source->asked, 1);
+        }
     }
 
     void copyingAcrossPackedLinesGivesLineBreaks() {
