@@ -9,8 +9,12 @@ constexpr std::size_t PiecesAhead = 2;
 
 }  // namespace
 
-BoxReading::BoxReading(TMemo& box)
-    : box_(box), queue_(std::make_shared<Queue>(box)), size_(std::size_t(queue_->reader.Size())) {
+BoxReading::BoxReading(TMemo& box) : BoxReading(box, TMemo::Reader(box)) {}
+
+BoxReading::BoxReading(TMemo& box, TMemo::Reader reader)
+    : box_(box),
+      queue_(std::make_shared<Queue>(std::move(reader))),
+      size_(std::size_t(queue_->reader.Size())) {
     if (!AtOnce()) {
         ReadAhead(box_, queue_);
         return;

@@ -12,6 +12,7 @@
 #include <mutex>
 #include <stop_token>
 #include <string_view>
+#include <utility>
 
 #include "TMemo.h"
 
@@ -20,6 +21,8 @@ public:
     // Made on the box's thread; the box must keep its text while the reading lasts (a running
     // command's boxes are read-only). The reading may end on any thread.
     explicit BoxReading(TMemo& box);
+    // Reads what `reader` reads of the box (a selection, say).
+    BoxReading(TMemo& box, TMemo::Reader reader);
     BoxReading(const BoxReading&) = delete;
     BoxReading& operator=(const BoxReading&) = delete;
 
@@ -34,7 +37,7 @@ public:
 private:
     // What the two threads share: the pieces read and not yet taken.
     struct Queue {
-        explicit Queue(TMemo& box) : reader(box) {}
+        explicit Queue(TMemo::Reader read) : reader(std::move(read)) {}
         TMemo::Reader reader;  // the window's thread's alone
         std::mutex mutex;
         std::condition_variable_any changed;

@@ -1,6 +1,8 @@
 #include "TMemo.h"
 
+#include <QClipboard>
 #include <QContextMenuEvent>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMessageBox>
@@ -18,6 +20,7 @@
 #include <sys/mman.h>
 #endif
 
+#include "BoxReading.h"
 #include "CommandRun.h"
 #include "TApplication.h"
 #include "form/FormCommands.h"
@@ -360,19 +363,21 @@ QString TMemo::Text() const {
     return TextBetween(*document(), 0, document()->characterCount() - 1, QStringLiteral("\r\n"));
 }
 
-TMemo::Reader::Reader(const TMemo& box) : document_(box.document()) {}
+TMemo::Reader::Reader(const TMemo& box)
+    : Reader(box, 0, box.document()->characterCount() - 1, QStringLiteral("\r\n")) {}
 
-qsizetype TMemo::Reader::Size() const { return document_->characterCount() - 1; }
+TMemo::Reader::Reader(const TMemo& box, int from, int to, QString lineBreak)
+    : document_(box.document()), next_(from), end_(to), size_(to - from), lineBreak_(std::move(lineBreak)) {}
 
 QString TMemo::Reader::Next(qsizetype size) {
-    const int end = document_->characterCount() - 1;  // the last block's end
-    if (next_ >= end) return {};
+    if (next_ >= end_) return {};
     QTextBlock last = document_->findBlock(next_);
-    while (last.position() + last.length() - 1 - next_ < size && last.next().isValid()) last = last.next();
-    const int from = next_, to = last.position() + last.length() - 1;
-    next_ = to + 1;
+    const auto endOf = [](const QTextBlock& block) { return block.position() + block.length() - 1; };
+    while (endOf(last) - next_ < size && endOf(last) < end_ && last.next().isValid()) last = last.next();
+    const int from = next_;
+    next_ = std::min(end_, endOf(last));
     // From the end of the block before, if any: the line break between them comes first.
-    return TextBetween(*document_, std::max(0, from - 1), to, QStringLiteral("\r\n"));
+    return TextBetween(*document_, from, next_, lineBreak_);
 }
 
 void TMemo::SetText(const QString& text) { SetTextFrom(QStringView(text)); }
@@ -489,16 +494,11 @@ void TMemo::TakeBackClear() {
     history_.DropForward();
 }
 
-// A copy or cut goes through only with room to serve the clipboard; the box keeps its text either way.
-bool TMemo::RoomToCopy() const {
-    const QTextCursor cursor = textCursor();
-    if (RoomFor(cursor.selectionEnd() - cursor.selectionStart(), CopyCost)) return true;
-    TApplication::ShowOutOfMemory();
-    return false;
-}
-
 void TMemo::keyPressEvent(QKeyEvent* event) {
-    if ((event->matches(QKeySequence::Copy) || event->matches(QKeySequence::Cut)) && !RoomToCopy()) return;
+    if (event->matches(QKeySequence::Copy) || event->matches(QKeySequence::Cut)) {
+        CopyOrCut(event->matches(QKeySequence::Cut));
+        return;
+    }
     if (event->matches(QKeySequence::Undo) || event->matches(QKeySequence::Redo)) {
         if (event->matches(QKeySequence::Undo))
             undo();
@@ -604,46 +604,106 @@ void TMemo::PasteApart(const QString& pasted) {
             return u"";
         });
     };
-    const FormTexts::Language language = TApplication::MessageLanguage();
-    paste_ =
-        std::make_unique<CommandRun>(this, QStringView(FormMessages::Pasting(language)).toString(),
-                                     QStringView(FormMessages::Cancel(language)).toString(), std::move(work));
-    connect(paste_.get(), &CommandRun::Ended, this, &TMemo::EndPaste, Qt::QueuedConnection);
-    setReadOnly(true);
-    emit PastingChanged();
+    RunApart(FormMessages::Pasting, std::move(work));
 }
 
-void TMemo::EndPaste() {
-    if (!paste_ || !paste_->HasEnded()) return;
-    const std::unique_ptr<CommandRun> run = std::move(paste_);
+// A big copy or cut is joined apart: the window's thread reads the selection a piece at a time
+// (BoxReading) and the copy is joined on a thread of its own, while the box is read-only; the
+// clipboard then takes it, and a cut takes the selection out, as one step that Ctrl+Z undoes. A copy
+// cancelled leaves the clipboard and the box as they were.
+void TMemo::CopyApart(bool cut) {
+    const QTextCursor selection = textCursor();
+    const int from = selection.selectionStart(), to = selection.selectionEnd();
+    auto reading = std::make_shared<BoxReading>(*this, Reader(*this, from, to, QStringLiteral("\n")));
+    RunApart(FormMessages::Copying, [reading, cut, from, to, this](const FormCommands::Steps& steps) {
+        QString copied;
+        copied.reserve(qsizetype(reading->Size()));
+        for (std::u16string_view piece = reading->Next(steps.stop); !piece.empty();
+             piece = reading->Next(steps.stop)) {
+            copied.append(QStringView(piece));
+            if (steps.progress)
+                steps.progress(std::min(1.0, double(copied.size()) / double(reading->Size())));
+        }
+        if (steps.stop.stop_requested()) return std::function<std::u16string()>([] { return u""; });
+        // Back on the window's thread.
+        return std::function<std::u16string()>([copied, cut, from, to, this] {
+            auto* mime = new QMimeData;
+            mime->setText(copied);
+            QGuiApplication::clipboard()->setMimeData(mime);
+            if (!cut) return u"";
+            QTextCursor cursor(document());
+            cursor.setPosition(from);
+            cursor.setPosition(to, QTextCursor::KeepAnchor);
+            cursor.removeSelectedText();
+            setTextCursor(cursor);
+            return u"";
+        });
+    });
+}
+
+// Runs a big paste's or copy's work on a thread of its own, its progress over the box.
+void TMemo::RunApart(std::u16string (*working)(FormTexts::Language), CommandRun::Work work) {
+    const FormTexts::Language language = TApplication::MessageLanguage();
+    apart_ =
+        std::make_unique<CommandRun>(this, QStringView(working(language)).toString(),
+                                     QStringView(FormMessages::Cancel(language)).toString(), std::move(work));
+    connect(apart_.get(), &CommandRun::Ended, this, &TMemo::EndApart, Qt::QueuedConnection);
+    setReadOnly(true);
+    emit BusyChanged();
+}
+
+void TMemo::EndApart() {
+    if (!apart_ || !apart_->HasEnded()) return;
+    const std::unique_ptr<CommandRun> run = std::move(apart_);
     setReadOnly(false);
-    emit PastingChanged();
+    emit BusyChanged();
     TApplication::Run([&] { run->Result()(); });  // running out of memory: the box keeps its text
 }
 
-// Qt's own menu, its Undo and Redo going through this box's undo() and redo(), its Copy and Cut
-// refused without room to serve the clipboard.
+void TMemo::copy() { CopyOrCut(false); }
+
+void TMemo::cut() { CopyOrCut(true); }
+
+// A copy or cut goes through only with room to serve the clipboard; the box keeps its text either way.
+void TMemo::CopyOrCut(bool cut) {
+    const QTextCursor cursor = textCursor();
+    if (!cursor.hasSelection() || (cut && isReadOnly())) return;
+    const qsizetype size = cursor.selectionEnd() - cursor.selectionStart();
+    if (!RoomFor(size, CopyCost)) {
+        TApplication::ShowOutOfMemory();
+        return;
+    }
+    if (size <= WaitedText) {
+        if (cut)
+            QPlainTextEdit::cut();
+        else
+            QPlainTextEdit::copy();
+        return;
+    }
+    if (!Busy()) CopyApart(cut);
+}
+
+// Qt's own menu, its Copy, Cut, Undo and Redo going through this box's own (the replaced documents,
+// room to serve the clipboard, big copies joined apart).
 void TMemo::contextMenuEvent(QContextMenuEvent* event) {
     const std::unique_ptr<QMenu> menu(createStandardContextMenu(event->pos()));
+    const std::pair<QLatin1String, void (TMemo::*)()> ownActions[] = {
+        {QLatin1String("edit-copy"), &TMemo::copy},
+        {QLatin1String("edit-cut"), &TMemo::cut},
+        {QLatin1String("edit-undo"), &TMemo::undo},
+        {QLatin1String("edit-redo"), &TMemo::redo},
+    };
     for (QAction* action : menu->actions()) {
-        const bool isCopy = action->objectName() == QLatin1String("edit-copy");
-        if (isCopy || action->objectName() == QLatin1String("edit-cut")) {
+        const QString name = action->objectName();
+        for (const auto& [own, slot] : ownActions) {
+            if (name != own) continue;
             disconnect(action, &QAction::triggered, nullptr, nullptr);
-            connect(action, &QAction::triggered, this, [this, isCopy] {
-                if (!RoomToCopy()) return;
-                if (isCopy)
-                    copy();
-                else
-                    cut();
-            });
-            continue;
+            connect(action, &QAction::triggered, this, slot);
         }
-        const bool isUndo = action->objectName() == QLatin1String("edit-undo");
-        if (!isUndo && action->objectName() != QLatin1String("edit-redo")) continue;
-        disconnect(action, &QAction::triggered, nullptr, nullptr);
-        connect(action, &QAction::triggered, this, isUndo ? &TMemo::undo : &TMemo::redo);
-        action->setEnabled(isUndo ? document()->isUndoAvailable() || history_.CanGoBack()
-                                  : document()->isRedoAvailable() || history_.CanGoForward());
+        if (name == QLatin1String("edit-undo"))
+            action->setEnabled(document()->isUndoAvailable() || history_.CanGoBack());
+        else if (name == QLatin1String("edit-redo"))
+            action->setEnabled(document()->isRedoAvailable() || history_.CanGoForward());
     }
     menu->exec(event->globalPos());
 }

@@ -20,10 +20,9 @@
 #include <QTextOption>
 #include <memory>
 
+#include "CommandRun.h"
 #include "DocumentHistory.h"
 #include "form/FormCommands.h"
-
-class CommandRun;
 
 class TMemo : public QPlainTextEdit {
     Q_OBJECT
@@ -52,15 +51,20 @@ public:
     class Reader {
     public:
         explicit Reader(const TMemo& box);
+        // The text between two positions of the box's document (a selection), lines joined by `lineBreak`.
+        Reader(const TMemo& box, int from, int to, QString lineBreak);
         // The next piece: whole text blocks, at least `size` characters of them while the text lasts;
         // empty once it has ended.
         QString Next(qsizetype size);
         // About how many characters the pieces hold in all (line breaks counted once).
-        qsizetype Size() const;
+        qsizetype Size() const { return size_; }
 
     private:
         const QTextDocument* document_;
-        int next_ = 0;  // where the next piece starts in the document
+        int next_;  // where the next piece starts in the document
+        int end_;   // where the text read ends
+        qsizetype size_;
+        QString lineBreak_;
     };
 
     // A big text's document is built away from the window's thread, then shown: SetText in two
@@ -112,17 +116,22 @@ public:
     qsizetype HistoryBytes() const { return history_.BackBytes(); }
     int ReplacedSteps() const { return history_.BackSteps(); }
 
-    // A paste bigger than WaitedText is taken in on a thread of its own, the box read-only meanwhile.
-    bool Pasting() const { return paste_ != nullptr; }
+    // A paste, copy or cut of more than WaitedText characters is worked on a thread of its own,
+    // the box read-only meanwhile.
+    bool Busy() const { return apart_ != nullptr; }
 
 signals:
-    void PastingChanged();
+    void BusyChanged();
 
 public slots:
     // Take back or redo the last edit or replacement; Ctrl+Z, Ctrl+Y and the context menu come
     // here too. (They hide QPlainTextEdit's, which know nothing of the replaced documents.)
     void undo();
     void redo();
+    // Copy or cut the selection; the keys and the context menu come here too. Refused without room
+    // to serve the clipboard; a big one is joined apart. (They hide QPlainTextEdit's.)
+    void copy();
+    void cut();
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
@@ -131,9 +140,11 @@ protected:
     void insertFromMimeData(const QMimeData* source) override;
 
 private:
-    bool RoomToCopy() const;
+    void CopyOrCut(bool cut);
     void PasteApart(const QString& pasted);
-    void EndPaste();
+    void CopyApart(bool cut);
+    void RunApart(std::u16string (*working)(FormTexts::Language), CommandRun::Work work);
+    void EndApart();
     void Adopt(QTextDocument* built);
     template <class View>
     static std::unique_ptr<QTextDocument> BuildFrom(const DocumentLook& look, View text, QThread* shownOn,
@@ -149,5 +160,5 @@ private:
     DocumentHistory history_;  // the documents that replacements took the place of
     bool justCleared_ = false;
     bool undoing_ = false;               // the text changes by Ctrl+Z or Ctrl+Y, not by an edit
-    std::unique_ptr<CommandRun> paste_;  // a big paste being taken in, if any
+    std::unique_ptr<CommandRun> apart_;  // a big paste, copy or cut being worked on, if any
 };

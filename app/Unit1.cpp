@@ -72,7 +72,7 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent), ui_(std::make_unique<Ui::TFor
     connect(ui_->Label9, &TLabel::Click, this,
             [this] { TApplication::Run([this] { Label9Click(ui_->Label9); }); });
     for (TMemo* memo : {ui_->Memo1, ui_->Memo2})
-        connect(memo, &TMemo::PastingChanged, this, &TForm1::EnableCommands);
+        connect(memo, &TMemo::BusyChanged, this, &TForm1::EnableCommands);
 
     SetUpSkin();
     ui_->Button1->setFocus();  // the first stop of the focus order
@@ -224,9 +224,9 @@ void TForm1::SetBusy(bool busy) {
     if (!busy) focusBefore_ = nullptr;
 }
 
-// The buttons that start commands work while no command runs and no box takes in a big paste.
+// The buttons that start commands work while no command runs and no box takes in or copies a big text.
 void TForm1::EnableCommands() {
-    const bool free = !command_ && !ui_->Memo1->Pasting() && !ui_->Memo2->Pasting();
+    const bool free = !command_ && !ui_->Memo1->Busy() && !ui_->Memo2->Busy();
     for (QPushButton* button : {ui_->Button1, ui_->Button2}) button->setEnabled(free);
 }
 

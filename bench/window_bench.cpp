@@ -1,7 +1,7 @@
 // The real window, offscreen: from a click on encrypt or decrypt to the result set and painted,
 // for 1 MiB and 16 MiB of text (median of five runs); start-up to the window shown; working with a
-// 16 MiB hex line; resident memory after 1, 2 and 6 encrypt clicks on a 50 MB text; paste, encrypt
-// and decrypt of one long line and of many short lines, each step's time and peak memory.
+// 16 MiB hex line; resident memory after 1, 2 and 6 encrypt clicks on a 50 MB text; paste, encrypt,
+// decrypt and copy of one long line and of many short lines, each step's time and peak memory.
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 #include <unistd.h>
@@ -55,11 +55,20 @@ struct Window {
     }
     // A paste into the content box, waited for to its end: a big one goes in on a thread of its own.
     void Paste() {
-        QSignalSpy changed(Memo1, &TMemo::PastingChanged);
         Memo1->paste();
-        while (Memo1->Pasting())
+        WaitWhileBusy(Memo1);
+    }
+    // Copying the whole result box, as a user sends the hex on; a big copy is joined on a thread of its own.
+    void Copy() {
+        Memo2->selectAll();
+        Memo2->copy();
+        WaitWhileBusy(Memo2);
+    }
+    static void WaitWhileBusy(TMemo* box) {
+        QSignalSpy changed(box, &TMemo::BusyChanged);
+        while (box->Busy())
             if (!changed.wait(CommandTimeout)) std::abort();
-        QCoreApplication::processEvents();  // the pasted text laid out and painted
+        QCoreApplication::processEvents();  // the box laid out and painted
     }
 };
 
@@ -194,7 +203,7 @@ QString Pieces(std::int64_t ansiBytes, bool shortLines) {
     return text;
 }
 
-// What a user does with a big text: paste it into the content box, encrypt, decrypt. Memory is
+// What a user does with a big text: paste it into the content box, encrypt, decrypt, copy the hex. Memory is
 // counted above the idle window holding the text on its clipboard (in real use another program's
 // copy). The text stays inside the code page, so no box should come up; any that does is answered
 // and the run marked as failed.
@@ -214,6 +223,7 @@ void PasteEncryptDecrypt(benchmark::State& state) {
         });
         boxes += Measure(state, "encrypt", idle, [&] { window.Click("Button1"); });
         boxes += Measure(state, "decrypt", idle, [&] { window.Click("Button2"); });
+        boxes += Measure(state, "copy", idle, [&] { window.Copy(); });
         state.counters["text_MB"] = double(state.range(0)) / 1e6;
         if (boxes > 0)
             state.SkipWithError("a box came up");

@@ -37,6 +37,7 @@ enum Text {
     DecryptingText,
     CancelText,
     PastingText,
+    CopyingText,
     TextCount,  // how many texts there are
 };
 
@@ -97,6 +98,7 @@ constexpr std::array Rows{
     Row{DecryptingText,      u"Decrypting\u2026",           u"正在解密\u2026"},
     Row{CancelText,          u"Cancel",                     u"取消"},
     Row{PastingText,         u"Pasting\u2026",              u"正在粘贴\u2026"},
+    Row{CopyingText,         u"Copying\u2026",              u"正在复制\u2026"},
 };
 // clang-format on
 
@@ -225,5 +227,7 @@ std::u16string Working(Language language, Command command) {
 std::u16string Cancel(Language language) { return std::u16string(Of(CancelText, language)); }
 
 std::u16string Pasting(Language language) { return std::u16string(Of(PastingText, language)); }
+
+std::u16string Copying(Language language) { return std::u16string(Of(CopyingText, language)); }
 
 }  // namespace FormMessages

@@ -223,16 +223,16 @@ private slots:
         Memo1()->setTextCursor(selection);
         const QString pasted = QStringLiteral("pasted line\n").repeated(LongText / 12);
         QGuiApplication::clipboard()->setText(pasted);
-        QSignalSpy changed(Memo1(), &TMemo::PastingChanged);
+        QSignalSpy changed(Memo1(), &TMemo::BusyChanged);
         const ErrorBoxAnswer noBox;
         bool answered = false;
         Memo1()->paste();
-        QVERIFY(Memo1()->Pasting());  // the paste came back before the text was in
+        QVERIFY(Memo1()->Busy());  // the paste came back before the text was in
         QVERIFY(Memo1()->isReadOnly());
         QVERIFY(!Button("Button1")->isEnabled());
         QVERIFY(!Button("Button2")->isEnabled());
         QTimer::singleShot(0, this, [&] { answered = true; });
-        QTRY_VERIFY_WITH_TIMEOUT(!Memo1()->Pasting(), Patience);
+        QTRY_VERIFY_WITH_TIMEOUT(!Memo1()->Busy(), Patience);
         QVERIFY(answered);
         QCOMPARE(changed.count(), 2);
         ExpectIdle();
@@ -250,11 +250,64 @@ private slots:
         Memo1()->SetText(QStringLiteral("content before"));
         QGuiApplication::clipboard()->setText(QString(LongText, QChar(u'b')));
         Memo1()->paste();
-        QVERIFY(Memo1()->Pasting());
+        QVERIFY(Memo1()->Busy());
         QTest::keyClick(form_.get(), Qt::Key_Escape);
-        QTRY_VERIFY_WITH_TIMEOUT(!Memo1()->Pasting(), Patience);
+        QTRY_VERIFY_WITH_TIMEOUT(!Memo1()->Busy(), Patience);
         ExpectIdle();
         QCOMPARE(Memo1()->Text(), QStringLiteral("content before"));
+    }
+
+    // A big copy or cut goes on while the window answers, the box read-only and no command to start
+    // meanwhile; then the clipboard holds the selection (LF line breaks, as every copy), a cut has
+    // taken it out of the box, and Ctrl+Z puts it back.
+    void aBigCopyGoesOnWhileTheWindowAnswers_data() {
+        QTest::addColumn<bool>("cut");
+        QTest::newRow("Ctrl+C") << false;
+        QTest::newRow("Ctrl+X") << true;
+    }
+    void aBigCopyGoesOnWhileTheWindowAnswers() {
+        QFETCH(bool, cut);
+        const QString lines = QStringLiteral("copied line\r\n").repeated(LongText / 13);
+        const QString text = "head\r\n" + lines + "tail";
+        const QString copied = QString(text).replace("\r\n", "\n").mid(2).chopped(2);  // "ad" to "ta"
+        Memo1()->SetText(text);
+        QTextCursor selection = Memo1()->textCursor();
+        selection.setPosition(2);
+        selection.setPosition(int(copied.size()) + 2, QTextCursor::KeepAnchor);  // a line break: one position
+        Memo1()->setTextCursor(selection);
+        QSignalSpy changed(Memo1(), &TMemo::BusyChanged);
+        const ErrorBoxAnswer noBox;
+        bool answered = false;
+        QTest::keyClick(Memo1(), cut ? Qt::Key_X : Qt::Key_C, Qt::ControlModifier);
+        QVERIFY(Memo1()->Busy());  // the copy came back before it was joined
+        QVERIFY(Memo1()->isReadOnly());
+        QVERIFY(!Button("Button1")->isEnabled());
+        QVERIFY(!Button("Button2")->isEnabled());
+        QTimer::singleShot(0, this, [&] { answered = true; });
+        QTRY_VERIFY_WITH_TIMEOUT(!Memo1()->Busy(), Patience);
+        QVERIFY(answered);
+        QCOMPARE(changed.count(), 2);
+        ExpectIdle();
+        QVERIFY(QGuiApplication::clipboard()->text() == copied);
+        QVERIFY(Memo1()->Text() == (cut ? QStringLiteral("heil") : text));
+        if (cut) QTest::keyClick(Memo1(), Qt::Key_Z, Qt::ControlModifier);
+        QVERIFY(Memo1()->Text() == text);
+        QCOMPARE(noBox.Message(), QString());
+    }
+
+    // Escape cancels a big cut: the clipboard and the box keep what they had.
+    void escapeCancelsABigCut() {
+        QGuiApplication::clipboard()->setText(QStringLiteral("clipboard before"));
+        const QString text(LongText, QChar(u'c'));
+        Memo1()->SetText(text);
+        Memo1()->selectAll();
+        QTest::keyClick(Memo1(), Qt::Key_X, Qt::ControlModifier);
+        QVERIFY(Memo1()->Busy());
+        QTest::keyClick(form_.get(), Qt::Key_Escape);
+        QTRY_VERIFY_WITH_TIMEOUT(!Memo1()->Busy(), Patience);
+        ExpectIdle();
+        QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("clipboard before"));
+        QVERIFY(Memo1()->Text() == text);
     }
 
     // The window destroyed during a command (the program's end): the command is stopped first.

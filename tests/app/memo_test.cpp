@@ -353,7 +353,7 @@ private slots:
             QGuiApplication::clipboard()->setMimeData(source);
             TMemo memo;
             memo.paste();
-            while (memo.Pasting()) QTest::qWait(10);
+            while (memo.Busy()) QTest::qWait(10);
             QVERIFY(memo.Text() == pasted + tail);
             QCOMPARE(source->asked, 1);
         }
@@ -595,6 +595,31 @@ private slots:
                     joined += piece;
                 QCOMPARE(joined, read.Text());
                 QVERIFY(reader.Size() <= joined.size() && 2 * reader.Size() >= joined.size());  // about
+            }
+        }
+    }
+
+    // A selection read in pieces is what a copy of it gives, from and to anywhere: inside packed
+    // lines, inside a folded line, at the ends of blocks.
+    void readingASelectionInPiecesGivesItsCopy() {
+        TMemo memo;
+        memo.SetText(ShortLines(300) + LongLine(3 * TMemo::FoldLength + 7) + "\r\n\r\nend");
+        const int end = memo.document()->characterCount() - 1;
+        const int fold =
+            memo.document()->findBlock(end).previous().previous().position();  // a piece of the long line
+        for (const auto& [from, to] : std::initializer_list<std::pair<int, int>>{
+                 {0, end}, {3, 17}, {5, end}, {fold - 1, fold + 1}, {fold, end - 3}, {end - 1, end}}) {
+            QTextCursor selection = memo.textCursor();
+            selection.setPosition(from);
+            selection.setPosition(to, QTextCursor::KeepAnchor);
+            memo.setTextCursor(selection);
+            memo.copy();
+            for (const qsizetype size : {1, 4096}) {
+                TMemo::Reader reader(memo, from, to, QStringLiteral("\n"));
+                QString joined;
+                for (QString piece = reader.Next(size); !piece.isEmpty(); piece = reader.Next(size))
+                    joined += piece;
+                QCOMPARE(joined, QGuiApplication::clipboard()->text());
             }
         }
     }
