@@ -2,12 +2,14 @@
 
 #include <QClipboard>
 #include <QContextMenuEvent>
+#include <QDropEvent>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMessageBox>
 #include <QMimeData>
 #include <QPlainTextDocumentLayout>
+#include <QPointer>
 #include <QScopeGuard>
 #include <QScopedValueRollback>
 #include <QTextBlock>
@@ -15,6 +17,7 @@
 #include <algorithm>
 #include <iterator>
 #include <memory>
+#include <optional>
 #include <type_traits>
 #ifdef __linux__
 #include <sys/mman.h>
@@ -539,12 +542,56 @@ void TMemo::keyPressEvent(QKeyEvent* event) {
     QPlainTextEdit::keyPressEvent(event);
 }
 
+// The text of a box's selection, read when it is asked for, from the selection the box has then. Qt
+// gives the primary selection of X11 and Wayland a copy of the selection at every change of it (each
+// Shift+arrow, Ctrl+A, each drag of the mouse) and a drag its copy as it starts: for a big selection
+// that would hold the window up each time, and double its memory. Other programs serve their
+// primary selection so too, and nothing once their selection is gone.
+class SelectionMimeData : public QMimeData {
+public:
+    explicit SelectionMimeData(const TMemo& box) : box_(&box) {}
+    QStringList formats() const override { return {QStringLiteral("text/plain")}; }
+    bool hasFormat(const QString& format) const override { return formats().contains(format); }
+    // Reads the selection now, and keeps it.
+    void Keep() const {
+        if (!kept_) kept_ = Read();
+    }
+
+protected:
+    QVariant retrieveData(const QString& format, QMetaType /*type*/) const override {
+        if (!hasFormat(format)) return {};
+        return kept_ ? *kept_ : Read();
+    }
+
+private:
+    QVariant Read() const {
+        if (!box_) return {};
+        const QTextCursor cursor = box_->textCursor();
+        if (!cursor.hasSelection()) return {};
+        return TextBetween(*box_->document(), cursor.selectionStart(), cursor.selectionEnd(),
+                           QStringLiteral("\n"));
+    }
+
+    QPointer<const TMemo> box_;
+    mutable std::optional<QVariant> kept_;
+};
+
+// The selection for the primary selection, a drag, and a copy small enough to be made at once (a big
+// one is TMemo::copy's own).
 QMimeData* TMemo::createMimeDataFromSelection() const {
     const QTextCursor cursor = textCursor();
+    if (cursor.selectionEnd() - cursor.selectionStart() > WaitedText) return new SelectionMimeData(*this);
     auto* mime = new QMimeData;
     mime->setText(
         TextBetween(*document(), cursor.selectionStart(), cursor.selectionEnd(), QStringLiteral("\n")));
     return mime;
+}
+
+// A drop that moves the selection inside the box takes the selection out before it puts the text in:
+// a dragged selection read when asked for is read before that.
+void TMemo::dropEvent(QDropEvent* event) {
+    if (const auto* selection = dynamic_cast<const SelectionMimeData*>(event->mimeData())) selection->Keep();
+    QPlainTextEdit::dropEvent(event);
 }
 
 // A paste or drop. Without room for it, it is refused with the error box and the box keeps its text.

@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
+#include <QDropEvent>
 #include <QMenu>
 #include <QMimeData>
 #include <QScrollBar>
@@ -622,6 +623,53 @@ private slots:
                 QCOMPARE(joined, QGuiApplication::clipboard()->text());
             }
         }
+    }
+
+    // The selection's text for the primary selection and a drag, which Qt asks of the box at every
+    // change of the selection: a small one's is copied at once; a big one's is read when asked for,
+    // from the selection the box has then (nothing once the box is gone), not copied at every
+    // Shift+arrow.
+    void aBigSelectionsTextIsReadWhenAskedFor() {
+        struct Box : TMemo {
+            using TMemo::createMimeDataFromSelection;
+        };
+        for (const int size : {10, int(TMemo::WaitedText) + 1}) {
+            const bool big = size > TMemo::WaitedText;
+            auto box = std::make_unique<Box>();
+            box->SetText(LongLine(size) + "\r\nend");
+            box->selectAll();
+            const std::unique_ptr<QMimeData> made(box->createMimeDataFromSelection());
+            const QString selected = LongLine(size) + "\nend";
+            QVERIFY(made->hasText());
+            QTextCursor cursor = box->textCursor();
+            cursor.setPosition(1);
+            cursor.setPosition(3, QTextCursor::KeepAnchor);
+            box->setTextCursor(cursor);
+            QVERIFY(made->text() == (big ? QStringLiteral("bc") : selected));
+            box.reset();
+            QVERIFY(made->text() == (big ? QString() : selected));
+        }
+    }
+
+    // A drop takes a dragged big selection's text as the drop begins, before a move inside the box
+    // takes the selection out.
+    void aDroppedBigSelectionIsReadAsItDrops() {
+        struct Box : TMemo {
+            using TMemo::createMimeDataFromSelection;
+            using TMemo::dropEvent;
+        };
+        Box dragged;
+        const QString text = LongLine(int(TMemo::WaitedText) + 1);
+        dragged.SetText(text);
+        dragged.selectAll();
+        const std::unique_ptr<QMimeData> carried(dragged.createMimeDataFromSelection());
+        Box target;
+        QDropEvent drop(QPointF(5, 5), Qt::CopyAction, carried.get(), Qt::LeftButton, Qt::NoModifier);
+        target.dropEvent(&drop);
+        dragged.moveCursor(QTextCursor::End);  // the selection gone, as a move takes it out
+        QVERIFY(carried->text() == text);
+        QTRY_VERIFY(!target.Busy());
+        QVERIFY(target.Text() == text);
     }
 
     void tabMovesTheFocusOn() {
