@@ -47,6 +47,8 @@ CommandRun::CommandRun(QWidget* box, const QString& working, const QString& canc
     escape_ = std::make_unique<QShortcut>(QKeySequence(Qt::Key_Escape), box->window());
     escape_->setContext(Qt::WindowShortcut);
     connect(escape_.get(), &QShortcut::activated, this, &CommandRun::Cancel);
+    // Two runs at once (a big paste into each box): each Escape cancels one of them in turn.
+    connect(escape_.get(), &QShortcut::activatedAmbiguously, this, &CommandRun::Cancel);
     connect(&watch_, &QTimer::timeout, this, &CommandRun::Watch);
     watch_.start(WatchEvery);
     thread_ = std::jthread([this, work = std::move(work)](std::stop_token stop) {

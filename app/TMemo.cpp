@@ -80,6 +80,13 @@ void TellOfLineSeparators(QWidget* box, const LineSeparatorsFound& found) {
             .toString());
 }
 
+// The clipboard takes a copied text (LF line breaks, as every copy from the boxes).
+void ToClipboard(const QString& text) {
+    auto* mime = new QMimeData;
+    mime->setText(text);
+    QGuiApplication::clipboard()->setMimeData(mime);
+}
+
 // What a clipboard or a drop holds for a format, as it holds it: the text given to it in this
 // program, or bytes (another program's). QMimeData's text() and data() convert between the two, a
 // whole copy each: a text copied here would be turned into UTF-8 only to look at its first bytes.
@@ -674,15 +681,8 @@ void TMemo::CopyApart(bool cut) {
         if (steps.stop.stop_requested()) return std::function<std::u16string()>([] { return u""; });
         // Back on the window's thread.
         return std::function<std::u16string()>([copied, cut, from, to, this] {
-            auto* mime = new QMimeData;
-            mime->setText(copied);
-            QGuiApplication::clipboard()->setMimeData(mime);
-            if (!cut) return u"";
-            QTextCursor cursor(document());
-            cursor.setPosition(from);
-            cursor.setPosition(to, QTextCursor::KeepAnchor);
-            cursor.removeSelectedText();
-            setTextCursor(cursor);
+            ToClipboard(copied);
+            if (cut) TakeOut(from, to);
             return u"";
         });
     });
@@ -720,14 +720,24 @@ void TMemo::CopyOrCut(bool cut) {
         TApplication::ShowOutOfMemory();
         return;
     }
-    if (size <= WaitedText) {
-        if (cut)
-            QPlainTextEdit::cut();
-        else
-            QPlainTextEdit::copy();
+    if (size > WaitedText && !isReadOnly()) {
+        CopyApart(cut);
         return;
     }
-    if (!Busy()) CopyApart(cut);
+    // At once: a small selection, or one in a box that other work writes or reads (a command, a big
+    // paste), which could change its document under a copy made in turns.
+    ToClipboard(
+        TextBetween(*document(), cursor.selectionStart(), cursor.selectionEnd(), QStringLiteral("\n")));
+    if (cut) TakeOut(cursor.selectionStart(), cursor.selectionEnd());
+}
+
+// Takes the text between two positions out, as one step that Ctrl+Z undoes.
+void TMemo::TakeOut(int from, int to) {
+    QTextCursor cursor(document());
+    cursor.setPosition(from);
+    cursor.setPosition(to, QTextCursor::KeepAnchor);
+    cursor.removeSelectedText();
+    setTextCursor(cursor);
 }
 
 // Qt's own menu, its Copy, Cut, Undo and Redo going through this box's own (the replaced documents,

@@ -142,6 +142,7 @@ protected:
 
 private:
     void CopyOrCut(bool cut);
+    void TakeOut(int from, int to);
     void PasteApart(const QString& pasted);
     void CopyApart(bool cut);
     void RunApart(std::u16string (*working)(FormTexts::Language), CommandRun::Work work);

@@ -310,6 +310,40 @@ private slots:
         QVERIFY(Memo1()->Text() == text);
     }
 
+    // During a command the boxes are read-only and their documents about to change: a big copy from
+    // one is made at once, and leaves the command and its boxes as they were.
+    void aBigCopyDuringACommandIsMadeAtOnce() {
+        const QString text(LongText, QChar(u'a'));
+        Memo1()->SetText(text);
+        Button("Button1")->click();
+        ExpectBusy();
+        Memo1()->selectAll();
+        QTest::keyClick(Memo1(), Qt::Key_C, Qt::ControlModifier);
+        QVERIFY(!Memo1()->Busy());
+        QVERIFY(QGuiApplication::clipboard()->text() == text);
+        ExpectBusy();
+        QTRY_VERIFY_WITH_TIMEOUT(Button("Button1")->isEnabled(), Patience);
+        ExpectIdle();
+        QVERIFY(Memo1()->Text() == text);
+        QVERIFY(Memo2()->Text() == RepeatedHex(LongText / 8));
+    }
+
+    // A big paste into each box at once: each Escape cancels one of them.
+    void escapeCancelsTwoBigPastesInTurn() {
+        Memo1()->SetText(QStringLiteral("content before"));
+        Memo2()->SetText(QStringLiteral("result before"));
+        QGuiApplication::clipboard()->setText(QString(LongText, QChar(u'b')));
+        Memo1()->paste();
+        Memo2()->paste();
+        QVERIFY(Memo1()->Busy() && Memo2()->Busy());
+        QTest::keyClick(form_.get(), Qt::Key_Escape);
+        QTest::keyClick(form_.get(), Qt::Key_Escape);
+        QTRY_VERIFY_WITH_TIMEOUT(!Memo1()->Busy() && !Memo2()->Busy(), Patience);
+        ExpectIdle();
+        QCOMPARE(Memo1()->Text(), QStringLiteral("content before"));
+        QCOMPARE(Memo2()->Text(), QStringLiteral("result before"));
+    }
+
     // The window destroyed during a command (the program's end): the command is stopped first.
     void destroyingTheWindowDuringACommandStopsIt() {
         Memo1()->SetText(QString(LongText, QChar(u'a')));
