@@ -10,6 +10,7 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
+#include <functional>
 #include <memory>
 #include <tuple>
 
@@ -84,6 +85,24 @@ class LongCommandTest : public QObject {
         QCOMPARE(ended.count(), 0);  // the progress showed, and the command was still running
         QVERIFY(answered);           // the window handled an event in the meantime
         ExpectBusy();
+    }
+
+    // Starts a big paste, copy or cut in the content box and waits for its end: it comes back before
+    // its work is done, the box read-only and no command to start meanwhile, the window answering;
+    // then the window is free again.
+    void WorkApart(const std::function<void()>& start) {
+        QSignalSpy changed(Memo1(), &TMemo::BusyChanged);
+        bool answered = false;
+        start();
+        QVERIFY(Memo1()->Busy());
+        QVERIFY(Memo1()->isReadOnly());
+        QVERIFY(!Button("Button1")->isEnabled());
+        QVERIFY(!Button("Button2")->isEnabled());
+        QTimer::singleShot(0, this, [&] { answered = true; });
+        QTRY_VERIFY_WITH_TIMEOUT(!Memo1()->Busy(), Patience);
+        QVERIFY(answered);
+        QCOMPARE(changed.count(), 2);
+        ExpectIdle();
     }
 
 private slots:
@@ -223,19 +242,8 @@ private slots:
         Memo1()->setTextCursor(selection);
         const QString pasted = QStringLiteral("pasted line\n").repeated(LongText / 12);
         QGuiApplication::clipboard()->setText(pasted);
-        QSignalSpy changed(Memo1(), &TMemo::BusyChanged);
         const ErrorBoxAnswer noBox;
-        bool answered = false;
-        Memo1()->paste();
-        QVERIFY(Memo1()->Busy());  // the paste came back before the text was in
-        QVERIFY(Memo1()->isReadOnly());
-        QVERIFY(!Button("Button1")->isEnabled());
-        QVERIFY(!Button("Button2")->isEnabled());
-        QTimer::singleShot(0, this, [&] { answered = true; });
-        QTRY_VERIFY_WITH_TIMEOUT(!Memo1()->Busy(), Patience);
-        QVERIFY(answered);
-        QCOMPARE(changed.count(), 2);
-        ExpectIdle();
+        WorkApart([this] { Memo1()->paste(); });
         QVERIFY(Memo1()->Text() == "head" + QString(pasted).replace("\n", "\r\n") + "tail");
         QTest::keyClicks(Memo1(), QStringLiteral("|"));  // at the caret
         QVERIFY(Memo1()->Text().endsWith(QStringLiteral("\r\n|tail")));
@@ -275,19 +283,9 @@ private slots:
         selection.setPosition(2);
         selection.setPosition(int(copied.size()) + 2, QTextCursor::KeepAnchor);  // a line break: one position
         Memo1()->setTextCursor(selection);
-        QSignalSpy changed(Memo1(), &TMemo::BusyChanged);
         const ErrorBoxAnswer noBox;
-        bool answered = false;
-        QTest::keyClick(Memo1(), cut ? Qt::Key_X : Qt::Key_C, Qt::ControlModifier);
-        QVERIFY(Memo1()->Busy());  // the copy came back before it was joined
-        QVERIFY(Memo1()->isReadOnly());
-        QVERIFY(!Button("Button1")->isEnabled());
-        QVERIFY(!Button("Button2")->isEnabled());
-        QTimer::singleShot(0, this, [&] { answered = true; });
-        QTRY_VERIFY_WITH_TIMEOUT(!Memo1()->Busy(), Patience);
-        QVERIFY(answered);
-        QCOMPARE(changed.count(), 2);
-        ExpectIdle();
+        WorkApart(
+            [this, cut] { QTest::keyClick(Memo1(), cut ? Qt::Key_X : Qt::Key_C, Qt::ControlModifier); });
         QVERIFY(QGuiApplication::clipboard()->text() == copied);
         QVERIFY(Memo1()->Text() == (cut ? QStringLiteral("heil") : text));
         if (cut) QTest::keyClick(Memo1(), Qt::Key_Z, Qt::ControlModifier);
