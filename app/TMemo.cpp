@@ -291,6 +291,32 @@ bool AddInPieces(TMemo::Builder& builder, View text, const FormCommands::Steps& 
     return !steps.stop.stop_requested();
 }
 
+// What a big paste's, copy's or cut's work that was stopped leaves to do on the window's thread.
+std::function<std::u16string()> StoppedWork() {
+    return [] { return u""; };
+}
+
+// Gives each piece of a box's reading to `take`, telling the progress between them: `done` of about
+// `total` characters. False when the stop was requested.
+template <class Take>
+bool EachPiece(BoxReading& reading, const FormCommands::Steps& steps, qsizetype& done, qsizetype total,
+               Take take) {
+    for (std::u16string_view piece = reading.Next(steps.stop); !piece.empty();
+         piece = reading.Next(steps.stop)) {
+        take(QStringView(piece.data(), qsizetype(piece.size())));
+        done += qsizetype(piece.size());
+        if (steps.progress) steps.progress(std::min(1.0, double(done) / double(total)));
+    }
+    return !steps.stop.stop_requested();
+}
+
+// Joins the pieces of a box's reading into `joined`, made about their size at once (a copy, a cut).
+bool JoinPieces(BoxReading& reading, const FormCommands::Steps& steps, qsizetype& done, qsizetype total,
+                QString& joined) {
+    joined.reserve(qsizetype(reading.Size()));
+    return EachPiece(reading, steps, done, total, [&joined](QStringView piece) { joined.append(piece); });
+}
+
 // A box's document layout counts each block not laid out yet as one line, and a new layout sets
 // every block's count back to that: the packed blocks' own counts are put back after it.
 void CountPackedLines(const QTextDocument& document) {
@@ -608,7 +634,7 @@ void TMemo::insertFromMimeData(const QMimeData* source) {
         const QString text = PastedText(source);
         if (!RoomFor(text.size(), PasteCost)) throw std::bad_alloc();
         if (text.size() > WaitedText) {
-            PasteApart(text);
+            ReplaceSelectionApart(text, false);
             return;
         }
         QTextCursor cursor = textCursor();
@@ -624,71 +650,75 @@ void TMemo::insertFromMimeData(const QMimeData* source) {
     });
 }
 
-// A big paste is built apart: the box's text before the selection, the pasted text and the text
-// after it go into a new document on a thread of its own, while the window goes on answering and
-// the box is read-only; the new document then takes the old one's place, as one step that Ctrl+Z
-// undoes. A paste cancelled (Escape, the cancel button) leaves the box as it was.
-void TMemo::PasteApart(const QString& pasted) {
-    const QTextCursor selection = textCursor();
-    const int end = document()->characterCount() - 1;
-    const QString lineBreak = QStringLiteral("\r\n");
-    auto work = [before = TextBetween(*document(), 0, selection.selectionStart(), lineBreak), pasted,
-                 after = TextBetween(*document(), selection.selectionEnd(), end, lineBreak), look = Look(),
-                 shownOn = thread(), this](const FormCommands::Steps& steps) {
-        Builder builder(look, shownOn);
-        const qsizetype total = before.size() + pasted.size() + after.size();
-        qsizetype done = 0;
-        const bool pastedWhole = AddInPieces(builder, QStringView(before), steps, done, total) &&
-                                 AddInPieces(builder, QStringView(pasted), steps, done, total);
-        const int caret = builder.Position();  // after the pasted text
-        if (!pastedWhole || !AddInPieces(builder, QStringView(after), steps, done, total))
-            return std::function<std::u16string()>([] { return u""; });
-        auto built = std::make_shared<std::unique_ptr<QTextDocument>>(builder.Finish());
-        // Back on the window's thread: the box shows the new document, the caret after the paste.
-        return std::function<std::u16string()>([this, built, caret, separators = LineSeparatorsIn(pasted)] {
-            QTextDocument* previous = document();
-            Adopt(built->release());
-            history_.Keep(previous);
-            justCleared_ = false;
-            QTextCursor cursor = textCursor();
-            cursor.setPosition(caret);
-            setTextCursor(cursor);
-            ensureCursorVisible();
-            TellOfLineSeparators(this, separators);
-            return u"";
-        });
-    };
-    RunApart(FormMessages::Pasting, std::move(work));
-}
-
-// A big copy or cut is joined apart: the window's thread reads the selection a piece at a time
-// (BoxReading) and the copy is joined on a thread of its own, while the box is read-only; the
-// clipboard then takes it, and a cut takes the selection out, as one step that Ctrl+Z undoes. A copy
-// cancelled leaves the clipboard and the box as they were.
-void TMemo::CopyApart(bool cut) {
+// A big paste or cut is built apart: a new document of the box's text before the selection, the
+// pasted text (none for a cut) and the text after the selection, on a thread of its own, while the
+// window's thread reads the box a piece at a time (BoxReading) and the box is read-only; the new
+// document then takes the old one's place, as one step that Ctrl+Z undoes. A cut joins the
+// selection for the clipboard too. Cancelled (Escape, the cancel button), it leaves the box and the
+// clipboard as they were.
+void TMemo::ReplaceSelectionApart(const QString& pasted, bool cut) {
     const QTextCursor selection = textCursor();
     const int from = selection.selectionStart(), to = selection.selectionEnd();
-    auto reading = std::make_shared<BoxReading>(*this, Reader(*this, from, to, QStringLiteral("\n")));
-    RunApart(FormMessages::Copying, [reading, cut, from, to, this](const FormCommands::Steps& steps) {
+    const QString lineBreak = QStringLiteral("\r\n");
+    auto before = std::make_shared<BoxReading>(*this, Reader(*this, 0, from, lineBreak));
+    auto taken =
+        cut ? std::make_shared<BoxReading>(*this, Reader(*this, from, to, QStringLiteral("\n"))) : nullptr;
+    auto after =
+        std::make_shared<BoxReading>(*this, Reader(*this, to, document()->characterCount() - 1, lineBreak));
+    auto work = [before, pasted, taken, after, look = Look(), shownOn = thread(),
+                 this](const FormCommands::Steps& steps) {
+        Builder builder(look, shownOn);
+        const auto build = [&builder](QStringView piece) { builder.Add(piece); };
+        const qsizetype total =
+            qsizetype(before->Size() + (taken ? taken->Size() : 0) + after->Size()) + pasted.size();
+        qsizetype done = 0;
+        if (!EachPiece(*before, steps, done, total, build) ||
+            !AddInPieces(builder, QStringView(pasted), steps, done, total))
+            return StoppedWork();
+        const int caret = builder.Position();  // after the pasted text
         QString copied;
-        copied.reserve(qsizetype(reading->Size()));
-        for (std::u16string_view piece = reading->Next(steps.stop); !piece.empty();
-             piece = reading->Next(steps.stop)) {
-            copied.append(QStringView(piece));
-            if (steps.progress)
-                steps.progress(std::min(1.0, double(copied.size()) / double(reading->Size())));
-        }
-        if (steps.stop.stop_requested()) return std::function<std::u16string()>([] { return u""; });
+        if (taken && !JoinPieces(*taken, steps, done, total, copied)) return StoppedWork();
+        if (!EachPiece(*after, steps, done, total, build)) return StoppedWork();
+        auto built = std::make_shared<std::unique_ptr<QTextDocument>>(builder.Finish());
+        // Back on the window's thread: the box shows the new document, the caret after the paste.
+        return std::function<std::u16string()>(
+            [this, built, caret, copied, cut = taken != nullptr, separators = LineSeparatorsIn(pasted)] {
+                if (cut) ToClipboard(copied);
+                QTextDocument* previous = document();
+                Adopt(built->release());
+                history_.Keep(previous);
+                justCleared_ = false;
+                QTextCursor cursor = textCursor();
+                cursor.setPosition(caret);
+                setTextCursor(cursor);
+                ensureCursorVisible();
+                TellOfLineSeparators(this, separators);
+                return u"";
+            });
+    };
+    RunApart(cut ? FormMessages::Cutting : FormMessages::Pasting, std::move(work));
+}
+
+// A big copy is joined apart: the window's thread reads the selection a piece at a time
+// (BoxReading) and the copy is joined on a thread of its own, while the box is read-only; the
+// clipboard then takes it. Cancelled, it leaves the clipboard as it was.
+void TMemo::CopyApart() {
+    const QTextCursor selection = textCursor();
+    auto reading = std::make_shared<BoxReading>(
+        *this, Reader(*this, selection.selectionStart(), selection.selectionEnd(), QStringLiteral("\n")));
+    RunApart(FormMessages::Copying, [reading](const FormCommands::Steps& steps) {
+        QString copied;
+        qsizetype done = 0;
+        if (!JoinPieces(*reading, steps, done, qsizetype(reading->Size()), copied)) return StoppedWork();
         // Back on the window's thread.
-        return std::function<std::u16string()>([copied, cut, from, to, this] {
+        return std::function<std::u16string()>([copied] {
             ToClipboard(copied);
-            if (cut) TakeOut(from, to);
             return u"";
         });
     });
 }
 
-// Runs a big paste's or copy's work on a thread of its own, its progress over the box.
+// Runs a big paste's, copy's or cut's work on a thread of its own, its progress over the box.
 void TMemo::RunApart(std::u16string (*working)(FormTexts::Language), CommandRun::Work work) {
     const FormTexts::Language language = TApplication::MessageLanguage();
     apart_ =
@@ -721,23 +751,20 @@ void TMemo::CopyOrCut(bool cut) {
         return;
     }
     if (size > WaitedText && !isReadOnly()) {
-        CopyApart(cut);
+        if (cut)
+            ReplaceSelectionApart(QString(), true);
+        else
+            CopyApart();
         return;
     }
     // At once: a small selection, or one in a box that other work writes or reads (a command, a big
     // paste), which could change its document under a copy made in turns.
     ToClipboard(
         TextBetween(*document(), cursor.selectionStart(), cursor.selectionEnd(), QStringLiteral("\n")));
-    if (cut) TakeOut(cursor.selectionStart(), cursor.selectionEnd());
-}
-
-// Takes the text between two positions out, as one step that Ctrl+Z undoes.
-void TMemo::TakeOut(int from, int to) {
-    QTextCursor cursor(document());
-    cursor.setPosition(from);
-    cursor.setPosition(to, QTextCursor::KeepAnchor);
-    cursor.removeSelectedText();
-    setTextCursor(cursor);
+    if (!cut) return;
+    QTextCursor taken = cursor;
+    taken.removeSelectedText();  // one step that Ctrl+Z undoes
+    setTextCursor(taken);
 }
 
 // Qt's own menu, its Copy, Cut, Undo and Redo going through this box's own (the replaced documents,

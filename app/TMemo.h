@@ -142,9 +142,8 @@ protected:
 
 private:
     void CopyOrCut(bool cut);
-    void TakeOut(int from, int to);
-    void PasteApart(const QString& pasted);
-    void CopyApart(bool cut);
+    void ReplaceSelectionApart(const QString& pasted, bool cut);
+    void CopyApart();
     void RunApart(std::u16string (*working)(FormTexts::Language), CommandRun::Work work);
     void EndApart();
     void Adopt(QTextDocument* built);

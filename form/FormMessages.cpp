@@ -38,6 +38,7 @@ enum Text {
     CancelText,
     PastingText,
     CopyingText,
+    CuttingText,
     TextCount,  // how many texts there are
 };
 
@@ -99,6 +100,7 @@ constexpr std::array Rows{
     Row{CancelText,          u"Cancel",                     u"取消"},
     Row{PastingText,         u"Pasting\u2026",              u"正在粘贴\u2026"},
     Row{CopyingText,         u"Copying\u2026",              u"正在复制\u2026"},
+    Row{CuttingText,         u"Cutting\u2026",              u"正在剪切\u2026"},
 };
 // clang-format on
 
@@ -229,5 +231,7 @@ std::u16string Cancel(Language language) { return std::u16string(Of(CancelText, 
 std::u16string Pasting(Language language) { return std::u16string(Of(PastingText, language)); }
 
 std::u16string Copying(Language language) { return std::u16string(Of(CopyingText, language)); }
+
+std::u16string Cutting(Language language) { return std::u16string(Of(CuttingText, language)); }
 
 }  // namespace FormMessages

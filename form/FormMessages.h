@@ -73,8 +73,9 @@ std::u16string Working(Language language, Command command);
 std::u16string Cancel(Language language);
 // What a big paste shows while the box takes it in ("Pasting…").
 std::u16string Pasting(Language language);
-// What a big copy or cut shows while the box's selection is joined ("Copying…").
+// What a big copy or cut shows while the box's selection is joined ("Copying…", "Cutting…").
 std::u16string Copying(Language language);
+std::u16string Cutting(Language language);
 
 // "'ש' (U+05E9)"; a character that shows nothing (a control character, a lone surrogate, a blank)
 // by its number alone.

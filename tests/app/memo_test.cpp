@@ -672,6 +672,49 @@ private slots:
         QVERIFY(target.Text() == text);
     }
 
+    // A big paste or cut amid a big text: the text before and after the selection is read a piece
+    // at a time into the new document, the lines and the caret where they belong, and Ctrl+Z brings
+    // the text before back.
+    void aBigPasteOrCutAmidABigText_data() {
+        QTest::addColumn<bool>("cut");
+        QTest::newRow("paste") << false;
+        QTest::newRow("cut") << true;
+    }
+    void aBigPasteOrCutAmidABigText() {
+        QFETCH(bool, cut);
+        const int part = int(TMemo::WaitedText) + 5;
+        // Packed lines and folded ones on each side.
+        const QString before = ShortLines(part / 8) + LongLine(part) + "\r\n";
+        const QString selected = LongLine(part, u'A') + "\r\n" + ShortLines(3);
+        const QString after = LongLine(7) + "\r\n" + ShortLines(part / 8);
+        const QString pasted = ShortLines(part / 8, "\n");
+        const auto endOf = [](const QString& text) {  // a line break is one position, a fold one more
+            TMemo box;
+            box.SetText(text);
+            return box.document()->characterCount() - 1;
+        };
+        TMemo memo;
+        memo.SetText(before + selected + after);
+        QTextCursor selection = memo.textCursor();
+        selection.setPosition(endOf(before));
+        selection.setPosition(endOf(before + selected), QTextCursor::KeepAnchor);
+        memo.setTextCursor(selection);
+        QGuiApplication::clipboard()->setText(pasted);
+        if (cut)
+            memo.cut();
+        else
+            memo.paste();
+        QVERIFY(memo.Busy());
+        QTRY_VERIFY_WITH_TIMEOUT(!memo.Busy(), 60000);
+        const QString put = cut ? QString() : QString(pasted).replace("\n", "\r\n");
+        QVERIFY(memo.Text() == before + put + after);
+        if (cut) QVERIFY(QGuiApplication::clipboard()->text() == QString(selected).replace("\r\n", "\n"));
+        QVERIFY(WithCaret(memo) == before + put + "|" + after);
+        memo.undo();  // the "|"
+        memo.undo();
+        QVERIFY(memo.Text() == before + selected + after);
+    }
+
     void tabMovesTheFocusOn() {
         TMemo memo;
         QVERIFY(memo.tabChangesFocus());
