@@ -10,7 +10,6 @@
 #include <QMimeData>
 #include <QPlainTextDocumentLayout>
 #include <QPointer>
-#include <QScopeGuard>
 #include <QScopedValueRollback>
 #include <QTextBlock>
 #include <QTextDocument>
@@ -18,7 +17,6 @@
 #include <iterator>
 #include <memory>
 #include <optional>
-#include <type_traits>
 #ifdef __linux__
 #include <sys/mman.h>
 #endif
@@ -80,12 +78,19 @@ void TellOfLineSeparators(QWidget* box, const LineSeparatorsFound& found) {
             .toString());
 }
 
-// The clipboard takes a copied text (LF line breaks, as every copy from the boxes).
-void ToClipboard(const QString& text) {
+// Lines are joined by CR LF in a box's text, as the boxes of Windows join them, and by LF in a copy,
+// as Qt's own boxes copy them.
+QString TextLineBreak() { return QStringLiteral("\r\n"); }
+QString CopyLineBreak() { return QStringLiteral("\n"); }
+
+// A copied text, for the clipboard or a drag.
+QMimeData* MimeDataOf(const QString& copied) {
     auto* mime = new QMimeData;
-    mime->setText(text);
-    QGuiApplication::clipboard()->setMimeData(mime);
+    mime->setText(copied);
+    return mime;
 }
+
+void ToClipboard(const QString& copied) { QGuiApplication::clipboard()->setMimeData(MimeDataOf(copied)); }
 
 // What a clipboard or a drop holds for a format, as it holds it: the text given to it in this
 // program, or bytes (another program's). QMimeData's text() and data() convert between the two, a
@@ -276,6 +281,11 @@ QString TextBetween(const QTextDocument& document, int from, int to, const QStri
     return text;
 }
 
+// A selection's text as a copy gives it.
+QString CopiedText(const QTextDocument& document, const QTextCursor& selection) {
+    return TextBetween(document, selection.selectionStart(), selection.selectionEnd(), CopyLineBreak());
+}
+
 // Gives a text to a builder in pieces of a block's size, the stop looked at and the progress told
 // between them: `done` of `total` characters. False when the stop was requested.
 template <class View>
@@ -333,7 +343,7 @@ void Dress(QTextDocument& document, const TMemo::DocumentLook& look) {
 
 }  // namespace
 
-TMemo::~TMemo() = default;  // a paste being taken in is asked to stop, and waited for
+TMemo::~TMemo() = default;  // a big paste, copy or cut being worked on is asked to stop, and waited for
 
 TMemo::TMemo(QWidget* parent) : QPlainTextEdit(parent) {
     setLineWrapMode(QPlainTextEdit::WidgetWidth);
@@ -396,11 +406,11 @@ void TMemo::redo() {
 }
 
 QString TMemo::Text() const {
-    return TextBetween(*document(), 0, document()->characterCount() - 1, QStringLiteral("\r\n"));
+    return TextBetween(*document(), 0, document()->characterCount() - 1, TextLineBreak());
 }
 
 TMemo::Reader::Reader(const TMemo& box)
-    : Reader(box, 0, box.document()->characterCount() - 1, QStringLiteral("\r\n")) {}
+    : Reader(box, 0, box.document()->characterCount() - 1, TextLineBreak()) {}
 
 TMemo::Reader::Reader(const TMemo& box, int from, int to, QString lineBreak)
     : document_(box.document()), next_(from), end_(to), size_(to - from), lineBreak_(std::move(lineBreak)) {}
@@ -412,7 +422,7 @@ QString TMemo::Reader::Next(qsizetype size) {
     while (endOf(last) - next_ < size && endOf(last) < end_ && last.next().isValid()) last = last.next();
     const int from = next_;
     next_ = std::min(end_, endOf(last));
-    // From the end of the block before, if any: the line break between them comes first.
+    // From where the piece before ended (a block's end): the line break to the next block comes first.
     return TextBetween(*document_, from, next_, lineBreak_);
 }
 
@@ -599,10 +609,9 @@ protected:
 private:
     QVariant Read() const {
         if (!box_) return {};
-        const QTextCursor cursor = box_->textCursor();
-        if (!cursor.hasSelection()) return {};
-        return TextBetween(*box_->document(), cursor.selectionStart(), cursor.selectionEnd(),
-                           QStringLiteral("\n"));
+        const QTextCursor selection = box_->textCursor();
+        if (!selection.hasSelection()) return {};
+        return CopiedText(*box_->document(), selection);
     }
 
     QPointer<const TMemo> box_;
@@ -612,12 +621,10 @@ private:
 // The selection for the primary selection, a drag, and a copy small enough to be made at once (a big
 // one is TMemo::copy's own).
 QMimeData* TMemo::createMimeDataFromSelection() const {
-    const QTextCursor cursor = textCursor();
-    if (cursor.selectionEnd() - cursor.selectionStart() > WaitedText) return new SelectionMimeData(*this);
-    auto* mime = new QMimeData;
-    mime->setText(
-        TextBetween(*document(), cursor.selectionStart(), cursor.selectionEnd(), QStringLiteral("\n")));
-    return mime;
+    const QTextCursor selection = textCursor();
+    if (selection.selectionEnd() - selection.selectionStart() > WaitedText)
+        return new SelectionMimeData(*this);
+    return MimeDataOf(CopiedText(*document(), selection));
 }
 
 // A drop that moves the selection inside the box takes the selection out before it puts the text in:
@@ -659,12 +666,11 @@ void TMemo::insertFromMimeData(const QMimeData* source) {
 void TMemo::ReplaceSelectionApart(const QString& pasted, bool cut) {
     const QTextCursor selection = textCursor();
     const int from = selection.selectionStart(), to = selection.selectionEnd();
-    const QString lineBreak = QStringLiteral("\r\n");
-    auto before = std::make_shared<BoxReading>(*this, Reader(*this, 0, from, lineBreak));
+    auto before = std::make_shared<BoxReading>(*this, Reader(*this, 0, from, TextLineBreak()));
     auto taken =
-        cut ? std::make_shared<BoxReading>(*this, Reader(*this, from, to, QStringLiteral("\n"))) : nullptr;
-    auto after =
-        std::make_shared<BoxReading>(*this, Reader(*this, to, document()->characterCount() - 1, lineBreak));
+        cut ? std::make_shared<BoxReading>(*this, Reader(*this, from, to, CopyLineBreak())) : nullptr;
+    auto after = std::make_shared<BoxReading>(
+        *this, Reader(*this, to, document()->characterCount() - 1, TextLineBreak()));
     auto work = [before, pasted, taken, after, look = Look(), shownOn = thread(),
                  this](const FormCommands::Steps& steps) {
         Builder builder(look, shownOn);
@@ -705,7 +711,7 @@ void TMemo::ReplaceSelectionApart(const QString& pasted, bool cut) {
 void TMemo::CopyApart() {
     const QTextCursor selection = textCursor();
     auto reading = std::make_shared<BoxReading>(
-        *this, Reader(*this, selection.selectionStart(), selection.selectionEnd(), QStringLiteral("\n")));
+        *this, Reader(*this, selection.selectionStart(), selection.selectionEnd(), CopyLineBreak()));
     RunApart(FormMessages::Copying, [reading](const FormCommands::Steps& steps) {
         QString copied;
         qsizetype done = 0;
@@ -759,8 +765,7 @@ void TMemo::CopyOrCut(bool cut) {
     }
     // At once: a small selection, or one in a box that other work writes or reads (a command, a big
     // paste), which could change its document under a copy made in turns.
-    ToClipboard(
-        TextBetween(*document(), cursor.selectionStart(), cursor.selectionEnd(), QStringLiteral("\n")));
+    ToClipboard(CopiedText(*document(), cursor));
     if (!cut) return;
     QTextCursor taken = cursor;
     taken.removeSelectedText();  // one step that Ctrl+Z undoes

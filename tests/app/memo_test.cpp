@@ -18,6 +18,12 @@
 
 #include "app/TMemo.h"
 
+// A box whose selection can be taken as a drag or the primary selection takes it, and dropped on.
+struct DraggingMemo : TMemo {
+    using TMemo::createMimeDataFromSelection;
+    using TMemo::dropEvent;
+};
+
 // A clipboard or drop as another program or this one fills it, that counts how often its text is
 // asked for: each time is a whole copy or conversion, and from another program a whole transfer.
 class CountingMimeData : public QMimeData {
@@ -630,12 +636,9 @@ private slots:
     // from the selection the box has then (nothing once the box is gone), not copied at every
     // Shift+arrow.
     void aBigSelectionsTextIsReadWhenAskedFor() {
-        struct Box : TMemo {
-            using TMemo::createMimeDataFromSelection;
-        };
         for (const int size : {10, int(TMemo::WaitedText) + 1}) {
             const bool big = size > TMemo::WaitedText;
-            auto box = std::make_unique<Box>();
+            auto box = std::make_unique<DraggingMemo>();
             box->SetText(LongLine(size) + "\r\nend");
             box->selectAll();
             const std::unique_ptr<QMimeData> made(box->createMimeDataFromSelection());
@@ -654,16 +657,12 @@ private slots:
     // A drop takes a dragged big selection's text as the drop begins, before a move inside the box
     // takes the selection out.
     void aDroppedBigSelectionIsReadAsItDrops() {
-        struct Box : TMemo {
-            using TMemo::createMimeDataFromSelection;
-            using TMemo::dropEvent;
-        };
-        Box dragged;
+        DraggingMemo dragged;
         const QString text = LongLine(int(TMemo::WaitedText) + 1);
         dragged.SetText(text);
         dragged.selectAll();
         const std::unique_ptr<QMimeData> carried(dragged.createMimeDataFromSelection());
-        Box target;
+        DraggingMemo target;
         QDropEvent drop(QPointF(5, 5), Qt::CopyAction, carried.get(), Qt::LeftButton, Qt::NoModifier);
         target.dropEvent(&drop);
         dragged.moveCursor(QTextCursor::End);  // the selection gone, as a move takes it out
