@@ -69,11 +69,7 @@ private:
 
 // A box read in pieces of 1 Mi units, as a window reads its document.
 FormCommands::TextPieces PiecesOf(std::u16string_view text) {
-    return [text, at = std::size_t{0}]() mutable {
-        const std::u16string_view piece = text.substr(at, std::size_t{1} << 20);
-        at += piece.size();
-        return piece;
-    };
+    return FormCommands::PiecesOf(text, std::size_t{1} << 20);
 }
 
 void BareEncrypt(benchmark::State& state) {

@@ -103,10 +103,9 @@ bool InSteps(std::size_t size, std::size_t step, Progress& progress, std::size_t
 }
 
 // Hands on a box's pieces cut so that none splits a surrogate pair: a high surrogate that ends a
-// piece is held back and goes with the next piece's first unit. A false `use(piece)` stops the
-// reading, and then this gives false too.
+// piece is held back and goes with the next piece's first unit. A false `use(piece)` stops the reading.
 template <class Use>
-bool InWholeCharacters(const TextPieces& pieces, Use&& use) {
+void InWholeCharacters(const TextPieces& pieces, Use&& use) {
     std::array<char16_t, 2> held{};
     bool holding = false;
     for (std::u16string_view piece = pieces(); !piece.empty(); piece = pieces()) {
@@ -114,7 +113,7 @@ bool InWholeCharacters(const TextPieces& pieces, Use&& use) {
             holding = false;
             held[1] = piece.front();
             const std::size_t units = CodePage::IsLowSurrogate(piece.front()) ? 2 : 1;
-            if (!use(std::u16string_view(held.data(), units))) return false;
+            if (!use(std::u16string_view(held.data(), units))) return;
             piece.remove_prefix(units - 1);
         }
         if (!piece.empty() && CodePage::IsHighSurrogate(piece.back())) {
@@ -122,9 +121,9 @@ bool InWholeCharacters(const TextPieces& pieces, Use&& use) {
             holding = true;
             piece.remove_suffix(1);
         }
-        if (!piece.empty() && !use(piece)) return false;
+        if (!piece.empty() && !use(piece)) return;
     }
-    return !holding || use(std::u16string_view(held.data(), 1));
+    if (holding) use(std::u16string_view(held.data(), 1));
 }
 
 // Enciphers whole blocks (or the last one, zero-filled) and gives their hex to the sink.
@@ -140,18 +139,22 @@ void GiveHex(std::string_view bytes, std::string& hex, const std::function<void(
 class TextToSink {
 public:
     TextToSink(unsigned codePage, const std::function<void(std::u16string_view)>& sink)
-        : codePage_(codePage), sink_(sink) {}
+        : codePage_(codePage), sink_(sink), known_(Known(codePage)) {}
     void Add(std::string_view bytes) { held_ += bytes; }
     // Gives what converts now; a few bytes may wait for more.
-    void Give() { Give(ConvertibleFront()); }
+    void Give() {
+        if (known_) Give(CodePage::ConvertibleFront(held_, codePage_, 0));
+    }
     void End() { Give(held_.size()); }
 
 private:
-    std::size_t ConvertibleFront() const {
+    // Whether the code page table has the page; a page it lacks (on Windows) is converted whole at the end.
+    static bool Known(unsigned codePage) {
         try {
-            return CodePage::ConvertibleFront(held_, codePage_, 0);
+            CodePage::PageOf(codePage);
+            return true;
         } catch (const std::invalid_argument&) {
-            return 0;  // a page the table lacks (on Windows): converted whole at the end
+            return false;
         }
     }
     void Give(std::size_t front) {
@@ -162,6 +165,7 @@ private:
 
     unsigned codePage_;
     const std::function<void(std::u16string_view)>& sink_;
+    bool known_;
     std::string held_;
 };
 
@@ -174,8 +178,9 @@ public:
     // Whole blocks' digits, or the last digits (fewer than a block's): only blocks that the digits
     // give whole count for what follows the zero, a partly given block's bytes being noise.
     void Add(std::string_view digits, bool last) {
+        if (Done(last)) return;  // the digits need not be read
         HexBlocks::ReadHexChunks(digits, [&](std::span<Unit_Quorvel::Block> blocks) {
-            if (moreAfterZero_ || (cut_ && last)) return;
+            if (Done(last)) return;
             Unit_Quorvel::CipherBlocks(blocks);
             const std::string_view bytes(reinterpret_cast<const char*>(blocks.data()), blocks.size_bytes());
             std::size_t from = 0;
@@ -194,19 +199,13 @@ public:
     bool MoreAfterZero() const { return moreAfterZero_; }
 
 private:
+    // Nothing more to learn: the key is known wrong, or the last digits can only be fill.
+    bool Done(bool last) const { return moreAfterZero_ || (cut_ && last); }
+
     TextToSink& text_;
     std::size_t textSize_ = 0;
     bool cut_ = false, moreAfterZero_ = false;
 };
-
-// A view's pieces of `size` units (at least one), cut anywhere.
-TextPieces PiecesOf(std::u16string_view text, std::size_t size) {
-    return [text, size = std::max<std::size_t>(size, 1), at = std::size_t{0}]() mutable {
-        const std::u16string_view piece = text.substr(at, size);
-        at += piece.size();
-        return piece;
-    };
-}
 
 // A whole-view command through its streamed form `run(pieces, size, steps, sink)`: the view in pieces,
 // the result collected. Its room grows by an estimate of the whole result from what came for the
@@ -242,6 +241,14 @@ Outcome Whole(std::u16string_view box, const Steps& steps, Run&& run) {
 
 }  // namespace
 
+TextPieces PiecesOf(std::u16string_view text, std::size_t size) {
+    return [text, size = std::max<std::size_t>(size, 1), at = std::size_t{0}]() mutable {
+        const std::u16string_view piece = text.substr(at, size);
+        at += piece.size();
+        return piece;
+    };
+}
+
 Streamed Encrypt(const TextPieces& content, std::size_t contentSize, std::u16string_view key,
                  unsigned codePage, FormTexts::Language language, const Steps& steps,
                  const std::function<void(std::string_view)>& hexSink) {
@@ -257,7 +264,7 @@ Streamed Encrypt(const TextPieces& content, std::size_t contentSize, std::u16str
     std::string held, hex;  // held: the bytes not yet enciphered, fewer than a block between pieces
     std::size_t read = 0, bytes = 0;
     const std::size_t cipherPiece = CipherPiece(steps);
-    const bool toTheEnd = InWholeCharacters(content, [&](std::u16string_view piece) {
+    InWholeCharacters(content, [&](std::u16string_view piece) {
         const std::string ansi = CodePage::ToAnsi(piece, codePage);
         LostCharacters::InText(piece, ansi, codePage, losses);
         bytes += ansi.size();
@@ -271,7 +278,7 @@ Streamed Encrypt(const TextPieces& content, std::size_t contentSize, std::u16str
         read += piece.size();
         return goOn && progress.Tell(double(read));
     });
-    if (!toTheEnd || steps.stop.stop_requested()) return Cancelled();  // the pieces may end at the stop
+    if (steps.stop.stop_requested()) return Cancelled();  // stopped, or the pieces ended at the stop
 
     // The last block zero-filled; the empty text is one block.
     if (bytes == 0) held.assign(HexBlocks::EmptyTextBlock, BlockSize);
@@ -297,7 +304,6 @@ Streamed Decrypt(const TextPieces& hex, std::size_t hexSize, std::u16string_view
     TextToSink text(codePage, textSink);
     Deciphering deciphering(text);
     std::size_t read = 0, digitCount = 0;
-    bool stopped = false;
     const std::size_t digitPiece = 2 * CipherPiece(steps);
     InWholeCharacters(hex, [&](std::u16string_view piece) {
         if (!reader.Add(piece)) return false;  // a bad character: the rest is not read
@@ -310,10 +316,9 @@ Streamed Decrypt(const TextPieces& hex, std::size_t hexSize, std::u16string_view
         digits.erase(0, blocks);
         digitCount += blocks;
         read += piece.size();
-        stopped = !(goOn && progress.Tell(double(read)));
-        return !stopped;
+        return goOn && progress.Tell(double(read));
     });
-    if (stopped || steps.stop.stop_requested()) return Cancelled();  // the pieces may end at the stop
+    if (steps.stop.stop_requested()) return Cancelled();  // stopped, or the pieces ended at the stop
     if (const auto& bad = reader.Result().bad)
         return Streamed{
             .text = {},

@@ -56,6 +56,8 @@ TextOutcome Decrypt(std::u16string_view hex, std::u16string_view key, unsigned c
 // empty piece ends the text (or, once the steps' stop is requested, the reading: the command then
 // ends cancelled). A piece may end anywhere, inside a surrogate pair or between CR and LF.
 using TextPieces = std::function<std::u16string_view()>;
+// A text that the caller keeps, in pieces of `size` units (at least one), cut anywhere.
+TextPieces PiecesOf(std::u16string_view text, std::size_t size);
 // A streamed command's outcome: its text went to the sink. Unless `written`, what the sink was
 // given is to be dropped (the command refused or was cancelled after it began writing).
 using Streamed = Outcome<std::monostate>;

@@ -54,13 +54,7 @@ TEST(StreamedBigText, EncryptGivesThePeersHexAndDecryptGivesTheTextBack) {
     const OpenSslDes::Cipher peer(KeyFold::FoldedKey(CodePage::ToAnsi(key, 65001)));
     const std::string peerHex = HexBytes::ToHex(peer.EncryptZeroFilled(CodePage::ToAnsi(text, 65001)));
 
-    const auto piecesOf = [](std::u16string_view box) -> FormCommands::TextPieces {
-        return [box, at = std::size_t{0}]() mutable {
-            const std::u16string_view piece = box.substr(at, 4099);
-            at += piece.size();
-            return piece;
-        };
-    };
+    const auto piecesOf = [](std::u16string_view box) { return FormCommands::PiecesOf(box, 4099); };
     std::string hex;
     const FormCommands::Streamed encrypted =
         FormCommands::Encrypt(piecesOf(text), text.size(), key, 65001, FormTexts::Language::English, {},

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <new>
 #include <random>
@@ -71,11 +72,7 @@ constexpr long long Bound = 1 << 20;                       // an eighth of the t
 
 // A box read piece by piece from a text that the command doesn't own.
 FormCommands::TextPieces PiecesOf(std::u16string_view text) {
-    return [text, at = std::size_t{0}]() mutable {
-        const std::u16string_view piece = text.substr(at, PieceUnits);
-        at += piece.size();
-        return piece;
-    };
+    return FormCommands::PiecesOf(text, PieceUnits);
 }
 
 // FNV-1a over what a sink is given, so that it needs no copy.
