@@ -29,11 +29,16 @@ inline void PrintTo(const Row& row, std::ostream* out) { *out << row.name; }
 
 inline std::u16string Wide(const std::string& ascii) { return {ascii.begin(), ascii.end()}; }
 
+// `count` lines of Chinese, ASCII and a surrogate pair.
+inline std::u16string Lines(int count) {
+    std::u16string text;
+    for (int i = 0; i < count; ++i) text += u"中文 line 😀\r\n";
+    return text;
+}
+
 // The hex of a text of many blocks, then `after`.
 inline std::u16string HexOfManyBlocksThen(std::u16string_view after) {
-    std::u16string text;
-    for (int i = 0; i < 200; ++i) text += u"中文 line 😀\r\n";
-    return Wide(FormCommands::Encrypt(text, u"k", 936).text) + std::u16string(after);
+    return Wide(FormCommands::Encrypt(Lines(200), u"k", 936).text) + std::u16string(after);
 }
 
 // Built on first use, after the code pages' tables.

@@ -75,11 +75,7 @@ TEST(PiecesOfRandomText, EncryptAndDecryptGiveWhatTheWholeTextGives) {
 }
 
 // A text of many pieces, and what each command told of its progress.
-const std::u16string LongText = [] {
-    std::u16string text;
-    for (int i = 0; i < 2000; ++i) text += u"中文 line 😀\r\n";
-    return text;
-}();
+const std::u16string LongText = CommandRows::Lines(2000);
 
 void ExpectGrowingToTheEnd(const std::vector<double>& told) {
     ASSERT_GT(told.size(), 10u);  // told between pieces, not once at the end

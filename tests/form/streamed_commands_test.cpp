@@ -198,8 +198,7 @@ TEST(StreamedRefusal, BadHexAfterTextWasGivenLeavesNothingWritten) {
 // box's reading ends. Gives the outcome and how many pieces were given.
 std::pair<FormCommands::Streamed, std::size_t> StoppedWhileReading(bool encrypt, std::size_t stopAt,
                                                                    bool endAtStop) {
-    std::u16string text;
-    for (int i = 0; i < 100; ++i) text += u"中文 line 😀\r\n";
+    const std::u16string text = CommandRows::Lines(100);
     const std::u16string hex = CommandRows::Wide(FormCommands::Encrypt(text, u"k", 936).text);
     const std::u16string_view box = encrypt ? std::u16string_view(text) : std::u16string_view(hex);
     std::stop_source source;
