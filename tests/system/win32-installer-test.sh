@@ -9,13 +9,8 @@ set -euo pipefail
 build=$(realpath "$1")
 installer=$(echo "$build"/packaging/windows/quorvel-*-setup.exe)
 work=$(mktemp -d)
-export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d" WINEPREFIX=$build/wine-prefix
-locales=$build/locales  # made by win32-window-test.sh, or here
-[ -f "$locales/zh_CN.UTF-8/LC_CTYPE" ] || {
-    mkdir -p "$locales"
-    localedef --no-archive --quiet -c -i zh_CN -f UTF-8 "$locales/zh_CN.UTF-8" || true
-}
-chinese=(env LOCPATH="$locales" LC_ALL=zh_CN.UTF-8)
+# shellcheck source=tests/system/wine-settings.sh
+source "$(dirname "$0")/wine-settings.sh"
 trap 'wineserver -k 2> /dev/null || true; rm -rf "$work"' EXIT
 fail() {
     echo "win32-installer-test: FAIL: $*" >&2

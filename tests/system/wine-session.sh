@@ -1,13 +1,13 @@
 # The session that the Windows window's tests drive quorvel.exe in, sourced by them after they set
 # `build`, `work` (a scratch folder, removed at the end), `display` and `test` (their name, for
-# failures): Xvfb with openbox, Wine's prefix in the build folder, and the Chinese locale (Windows'
-# ANSI code page 936), made in the build folder, for Wine only: the host tools keep their own.
-# Gives `chinese` (the command prefix that runs a program in that locale), `pids` (what to stop at
-# the end) and `fail MESSAGE` (says it, leaves a screenshot in the build folder and exits).
+# failures): Xvfb with openbox, and Wine as wine-settings.sh sets it up. Gives `chinese` (the
+# command prefix that runs a program in the Chinese locale), `pids` (what to stop at the end) and
+# `fail MESSAGE` (says it, leaves a screenshot in the build folder and exits).
 # shellcheck shell=bash
 # shellcheck disable=SC2154  # build, work, display and test: set by the test that sources this
-export DISPLAY=$display WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
-export WINEPREFIX=$build/wine-prefix
+export DISPLAY=$display
+# shellcheck source=tests/system/wine-settings.sh
+source "$(dirname "${BASH_SOURCE[0]}")/wine-settings.sh"
 
 pids=()
 cleanup() {
@@ -21,14 +21,6 @@ fail() {
     import -window root "$build/$test-failure.png" 2> /dev/null || true
     exit 1
 }
-
-locales=$build/locales
-[ -f "$locales/zh_CN.UTF-8/LC_CTYPE" ] || {
-    mkdir -p "$locales"
-    localedef --no-archive --quiet -c -i zh_CN -f UTF-8 "$locales/zh_CN.UTF-8" || true
-}
-# shellcheck disable=SC2034  # read by the tests that source this
-chinese=(env LOCPATH="$locales" LC_ALL=zh_CN.UTF-8)
 
 Xvfb "$display" -screen 0 1280x800x24 -nolisten tcp > "$work/xvfb.log" 2>&1 &
 pids+=($!)
