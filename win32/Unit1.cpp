@@ -259,6 +259,7 @@ void TForm1::Layout() {
         }
     }
     EndDeferWindowPos(moves);
+    if (progress_) progress_->Place(commandBox_->Handle(), scale_);
     InvalidateRect(handle_, nullptr, TRUE);
 }
 
@@ -290,8 +291,8 @@ LRESULT TForm1::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
         case WM_COMMAND:
             // Escape anywhere in the window (the dialog keys give it as IDCANCEL) and the cancel
-            // button stop a running command.
-            if (LOWORD(wParam) == IDCANCEL || LOWORD(wParam) == CommandProgress::CancelId) {
+            // button (of that id) stop a running command.
+            if (LOWORD(wParam) == IDCANCEL) {
                 if (command_) command_->Cancel();
                 return 0;
             }
