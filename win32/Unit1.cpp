@@ -420,6 +420,7 @@ void TForm1::RunCommand(const TMemo& read, TMemo& written, FormMessages::Command
     };
     commandBox_ = &written;
     working_ = FormMessages::Working(language, which);
+    cancel_ = FormMessages::Cancel(language);
     commandStarted_ = GetTickCount64();
     bool ended = false;
     {
@@ -441,7 +442,7 @@ void TForm1::WatchCommand() {
     try {
         if (!progress_ && GetTickCount64() - commandStarted_ >= ShowProgressAfter)
             progress_ = std::make_unique<CommandProgress>(handle_, commandBox_->Handle(), windowFont_, scale_,
-                                                          working_, FormMessages::Cancel(UserLanguage()));
+                                                          working_, cancel_);
     } catch (...) {  // out of memory: the command goes on without its progress shown; Escape still stops it
         return;
     }
