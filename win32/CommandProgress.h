@@ -1,7 +1,8 @@
 // CommandProgress — what a long command shows over the box that it writes: what it does
 // ("Encrypting…"), a progress bar (the common controls' PROGRESS_CLASS) and a cancel button, all
 // real controls of the form, so that screen readers find them. Made when the command has run for
-// half a second, gone when it ends.
+// half a second, gone when it ends. The cancel button's id is IDCANCEL, Escape's, so that the form
+// takes both alike.
 #pragma once
 
 #include <windows.h>
@@ -10,8 +11,6 @@
 
 class CommandProgress {
 public:
-    static constexpr int CancelId = 90;  // the cancel button's control id, apart from the design's
-
     // Over `box`, in the form `form`, in the form's font: `working` names what runs, `cancel` is the
     // button's caption.
     CommandProgress(HWND form, HWND box, HFONT font, double scale, const std::u16string& working,
@@ -21,7 +20,8 @@ public:
     CommandProgress& operator=(const CommandProgress&) = delete;
 
     void SetDone(double share);  // 0 to 1
-    HWND CancelButton() const { return cancel_; }
+    // Centred over `box` where it is now (the window maximized or restored meanwhile), at `scale`.
+    void Place(HWND box, double scale);
     bool Holds(HWND control) const { return control == label_ || control == bar_ || control == cancel_; }
 
 private:

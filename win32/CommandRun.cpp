@@ -13,7 +13,6 @@ CommandRun::CommandRun(HWND window, Work work) : endedEvent_(CreateEventW(nullpt
         } catch (...) {
             error_ = std::current_exception();
         }
-        ended_ = true;
         SetEvent(endedEvent_);
         PostMessageW(window, EndedMessage, 0, 0);
     };

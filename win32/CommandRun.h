@@ -35,7 +35,7 @@ public:
 
     // Waits up to `milliseconds` for the work to end; whether it has.
     bool WaitForEnd(DWORD milliseconds) const;
-    bool HasEnded() const { return ended_; }
+    bool HasEnded() const { return WaitForEnd(0); }
     // Asks the work to stop (Escape, the cancel button, closing the window); it stops between two
     // pieces of the text.
     void Cancel() { thread_.request_stop(); }
@@ -47,8 +47,7 @@ public:
 
 private:
     std::atomic<double> done_{0};
-    std::atomic<bool> ended_{false};
-    HANDLE endedEvent_;         // set when the work has ended, for WaitForEnd
+    HANDLE endedEvent_;         // set when the work has ended
     Finish finish_;             // written by the work before it ends
     std::exception_ptr error_;  // likewise
     std::jthread thread_;       // last: joined (asked to stop first) before the rest is gone

@@ -3,6 +3,7 @@
 #include <commctrl.h>
 
 #include <string>
+#include <utility>
 
 #include "win32/SkinColours.h"
 #include "win32/WideText.h"
@@ -107,12 +108,11 @@ void DrawButton(const DRAWITEMSTRUCT& item) {
     const bool disabled = item.itemState & ODS_DISABLED;
     Fill(dc, place, SkinColours::Face);  // behind the rounded corners
     // The shade, top to bottom; the pressed colour while the button is down; flat while disabled.
-    const std::uint32_t top = disabled  ? SkinColours::ButtonDisabledFace
-                              : pressed ? SkinColours::ButtonPressed
-                                        : SkinColours::ButtonTop;
-    const std::uint32_t bottom = disabled  ? SkinColours::ButtonDisabledFace
-                                 : pressed ? SkinColours::ButtonPressed
-                                           : SkinColours::ButtonBottom;
+    using Shade = std::pair<std::uint32_t, std::uint32_t>;
+    const auto [top, bottom] = disabled
+                                   ? Shade{SkinColours::ButtonDisabledFace, SkinColours::ButtonDisabledFace}
+                               : pressed ? Shade{SkinColours::ButtonPressed, SkinColours::ButtonPressed}
+                                         : Shade{SkinColours::ButtonTop, SkinColours::ButtonBottom};
     TRIVERTEX ends[2] = {{place.left, place.top, COLOR16((top >> 16 & 0xFF) << 8),
                           COLOR16((top >> 8 & 0xFF) << 8), COLOR16((top & 0xFF) << 8), 0},
                          {place.right, place.bottom, COLOR16((bottom >> 16 & 0xFF) << 8),

@@ -259,6 +259,7 @@ void TForm1::Layout() {
         }
     }
     EndDeferWindowPos(moves);
+    if (progress_) progress_->Place(commandBox_->Handle(), scale_);
     InvalidateRect(handle_, nullptr, TRUE);
 }
 
@@ -290,8 +291,8 @@ LRESULT TForm1::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
         case WM_COMMAND:
             // Escape anywhere in the window (the dialog keys give it as IDCANCEL) and the cancel
-            // button stop a running command.
-            if (LOWORD(wParam) == IDCANCEL || LOWORD(wParam) == CommandProgress::CancelId) {
+            // button (of that id) stop a running command.
+            if (LOWORD(wParam) == IDCANCEL) {
                 if (command_) command_->Cancel();
                 return 0;
             }
@@ -419,6 +420,7 @@ void TForm1::RunCommand(const TMemo& read, TMemo& written, FormMessages::Command
     };
     commandBox_ = &written;
     working_ = FormMessages::Working(language, which);
+    cancel_ = FormMessages::Cancel(language);
     commandStarted_ = GetTickCount64();
     bool ended = false;
     {
@@ -440,7 +442,7 @@ void TForm1::WatchCommand() {
     try {
         if (!progress_ && GetTickCount64() - commandStarted_ >= ShowProgressAfter)
             progress_ = std::make_unique<CommandProgress>(handle_, commandBox_->Handle(), windowFont_, scale_,
-                                                          working_, FormMessages::Cancel(UserLanguage()));
+                                                          working_, cancel_);
     } catch (...) {  // out of memory: the command goes on without its progress shown; Escape still stops it
         return;
     }

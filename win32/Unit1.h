@@ -80,6 +80,7 @@ private:
     std::unique_ptr<CommandProgress> progress_;
     TMemo* commandBox_ = nullptr;   // the box it writes, over which its progress shows
     std::u16string working_;        // "Encrypting…"
+    std::u16string cancel_;         // the cancel button's caption, in the same language
     ULONGLONG commandStarted_ = 0;  // GetTickCount64
     HWND focusBefore_ = nullptr;    // the focus when the command began, given back after
     bool busy_ = false;             // a command runs that wasn't simply waited for

@@ -101,12 +101,19 @@ std::wstring Lines(std::size_t characters, bool chinese) {
 bool PutOnClipboard(const std::wstring& text) {
     HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, (text.size() + 1) * sizeof(wchar_t));
     if (!memory) return false;
-    std::memcpy(GlobalLock(memory), text.c_str(), (text.size() + 1) * sizeof(wchar_t));
-    GlobalUnlock(memory);
-    if (!OpenClipboard(nullptr)) return false;
+    void* locked = GlobalLock(memory);
+    if (locked) {
+        std::memcpy(locked, text.c_str(), (text.size() + 1) * sizeof(wchar_t));
+        GlobalUnlock(memory);
+    }
+    if (!locked || !OpenClipboard(nullptr)) {
+        GlobalFree(memory);
+        return false;
+    }
     EmptyClipboard();
-    const bool put = SetClipboardData(CF_UNICODETEXT, memory);
+    const bool put = SetClipboardData(CF_UNICODETEXT, memory);  // the clipboard owns it once taken
     CloseClipboard();
+    if (!put) GlobalFree(memory);
     return put;
 }
 

@@ -12,7 +12,7 @@
 # closing the window, which ends the program cleanly (exit code 0). command_probe.exe drives and
 # reads the window from outside, and waits for a command's end by the buttons enabled again.
 #   tests/system/win32-long-command-test.sh BUILD_DIR
-# Needs Xvfb, openbox, wine and localedef (scripts/install-deps.sh --with-windows).
+# Needs Xvfb, openbox, wine, xdotool and localedef (scripts/install-deps.sh --with-windows).
 set -euo pipefail
 
 build=$(realpath "$1")
@@ -26,14 +26,11 @@ test=win32-long-command
 # shellcheck source=tests/system/wine-session.sh
 . "$(dirname "$0")/wine-session.sh"
 
-start() {
-    "${chinese[@]}" wine "$exe" > "$work/wine.log" 2>&1 &
-    program=$!
-    xdotool search --sync --onlyvisible --name 'Quorvel' > /dev/null
-    sleep 1
-    probe key 'secret key' || fail "no key typed"
-}
-start
+"${chinese[@]}" wine "$exe" > "$work/wine.log" 2>&1 &
+program=$!
+xdotool search --sync --onlyvisible --name 'Quorvel' > /dev/null
+sleep 1
+probe key 'secret key' || fail "no key typed"
 
 # A command long enough to run in the background (a quarter of a second's work) writes its result:
 # 2 million characters encrypted, the content box emptied, and decrypted back.
@@ -79,6 +76,7 @@ for how in escape escape-in-content cancel; do stopped "$how"; done
 probe watch 加密 close > "$work/watch" || fail "close: $(cat "$work/watch")"
 status=0
 for _ in $(seq 100); do kill -0 "$program" 2> /dev/null || break; sleep 0.1; done
+! kill -0 "$program" 2> /dev/null || fail "closed mid-command, the program was still running 10 s after closing"
 wait "$program" || status=$?
 [ "$status" -eq 0 ] || fail "closed mid-command, the program ended with exit code $status"
 echo "close: $(grep '^closed' "$work/watch"), exit code 0"
