@@ -5,12 +5,11 @@
 #include <QPushButton>
 #include <QShortcut>
 #include <QVBoxLayout>
+#include <utility>
 
 namespace {
 
-constexpr int WatchEvery = 50;                           // ms between looks at the work
-constexpr int ShowProgressAfter = 500;                   // ms: a shorter command shows no progress
-constexpr int BarSteps = 1000;                           // the bar's range
+using FormCommands::BarSteps, FormCommands::ShowProgressAfter, FormCommands::WatchEvery;
 constexpr int ProgressHeight = 70, ProgressWidth = 300;  // at most, in pixels
 
 }  // namespace
@@ -43,7 +42,7 @@ CommandProgress::CommandProgress(QWidget* box, const QString& working, const QSt
 void CommandProgress::SetDone(double share) { bar_->setValue(qRound(share * BarSteps)); }
 
 CommandRun::CommandRun(QWidget* box, const QString& working, const QString& cancel, Work work)
-    : box_(box), working_(working), cancel_(cancel) {
+    : box_(box), working_(working), cancel_(cancel), thread_(std::move(work)) {
     escape_ = std::make_unique<QShortcut>(QKeySequence(Qt::Key_Escape), box->window());
     escape_->setContext(Qt::WindowShortcut);
     connect(escape_.get(), &QShortcut::activated, this, &CommandRun::Cancel);
@@ -51,39 +50,19 @@ CommandRun::CommandRun(QWidget* box, const QString& working, const QString& canc
     connect(escape_.get(), &QShortcut::activatedAmbiguously, this, &CommandRun::Cancel);
     connect(&watch_, &QTimer::timeout, this, &CommandRun::Watch);
     watch_.start(WatchEvery);
-    thread_ = std::jthread([this, work = std::move(work)](std::stop_token stop) {
-        const FormCommands::Steps steps{.stop = std::move(stop),
-                                        .progress = [this](double share) { done_ = share; }};
-        try {
-            result_ = work(steps);
-        } catch (...) {
-            error_ = std::current_exception();
-        }
-        ended_ = true;
-    });
 }
 
-CommandRun::~CommandRun() {
-    thread_.request_stop();
-    if (thread_.joinable()) thread_.join();
-}
+CommandRun::~CommandRun() = default;  // the thread first: asked to stop, and waited for
 
-void CommandRun::WaitForEnd() {
-    if (thread_.joinable()) thread_.join();
-}
-
-void CommandRun::Cancel() { thread_.request_stop(); }
-
-std::function<std::u16string()> CommandRun::Result() {
-    WaitForEnd();
+FormCommands::CommandThread::Finish CommandRun::Result() {
+    thread_.WaitForEnd();
     watch_.stop();
     progress_.reset();
-    if (error_) std::rethrow_exception(std::exchange(error_, nullptr));
-    return std::move(result_);
+    return thread_.Result();
 }
 
 void CommandRun::Watch() {
-    if (ended_) {
+    if (thread_.HasEnded()) {
         watch_.stop();
         emit Ended();
         return;
@@ -94,5 +73,5 @@ void CommandRun::Watch() {
         progress_->raise();
         progress_->show();
     }
-    if (progress_) progress_->SetDone(done_);
+    if (progress_) progress_->SetDone(thread_.Done());
 }

@@ -1,22 +1,19 @@
-// CommandRun — one encrypt or decrypt command running on a thread of its own, so that the window goes
-// on answering (repaints, the window manager, the accessibility bus) while it works through a big
-// text. The window keeps to the widgets: it reads the boxes before the run and writes the result
-// after it, on its own thread; the run's work touches no widget.
+// CommandRun — an encrypt or decrypt command, or a big paste, copy or cut, running on a thread of
+// its own (FormCommands::CommandThread), so that the window goes on answering (repaints, the window
+// manager, the accessibility bus) while it works through a big text. The window keeps to the
+// widgets: it reads the boxes before the run and writes the result after it, on its own thread; the
+// run's work touches no widget.
 //
 // A run that lasts longer than half a second shows its progress over the box that it will write: a
 // bar and a cancel button. The cancel button and Escape ask the work to stop; it stops between two
-// pieces of the text. Only one run may exist at a time: the cipher's work storage is module-wide.
+// pieces of the text. Only one command may run at a time: the cipher's work storage is module-wide.
 #pragma once
 
 #include <QFrame>
 #include <QTimer>
-#include <atomic>
-#include <exception>
-#include <functional>
 #include <memory>
-#include <thread>
 
-#include "form/FormCommands.h"
+#include "form/CommandThread.h"
 
 class QProgressBar;
 class QPushButton;
@@ -41,7 +38,7 @@ class CommandRun : public QObject {
 public:
     // The work, on the run's thread: the command, then what to do with its outcome on the window's
     // thread once it has ended.
-    using Work = std::function<std::function<std::u16string()>(const FormCommands::Steps&)>;
+    using Work = FormCommands::CommandThread::Work;
 
     // Starts `work` at once. `box` is the box that the command writes, over which progress shows.
     CommandRun(QWidget* box, const QString& working, const QString& cancel, Work work);
@@ -51,13 +48,13 @@ public:
     CommandRun& operator=(const CommandRun&) = delete;
 
     // Waits for the work to end, however long it takes.
-    void WaitForEnd();
+    void WaitForEnd() { thread_.WaitForEnd(); }
     // Asks the work to stop (Escape, the cancel button, closing the window).
-    void Cancel();
-    bool HasEnded() const { return ended_; }
+    void Cancel() { thread_.Cancel(); }
+    bool HasEnded() const { return thread_.HasEnded(); }
     // Once ended: what to do with the outcome on the window's thread (write the box, give the message
     // to show); rethrows what the work threw (running out of memory, as a rule).
-    std::function<std::u16string()> Result();
+    FormCommands::CommandThread::Finish Result();
 
 signals:
     // The work has ended: emitted once, on the window's thread, soon after.
@@ -68,13 +65,9 @@ private:
 
     QWidget* box_;
     QString working_, cancel_;
-    std::atomic<double> done_{0};  // the share of the work done, told by the work
-    std::atomic<bool> ended_{false};
-    std::function<std::u16string()> result_;  // written by the work before it ends
-    std::exception_ptr error_;                // likewise
-    QTimer watch_;                            // looks at the work's progress and end
-    int watched_ = 0;                         // times the watch looked
+    QTimer watch_;     // looks at the work's progress and end
+    int watched_ = 0;  // times the watch looked
     std::unique_ptr<CommandProgress> progress_;
     std::unique_ptr<QShortcut> escape_;
-    std::jthread thread_;  // last: joined (asked to stop first) before the rest is gone
+    FormCommands::CommandThread thread_;  // last: stopped and joined before the rest is gone
 };

@@ -5,11 +5,12 @@
 #include <algorithm>
 #include <cmath>
 
+#include "form/CommandThread.h"
 #include "win32/WideText.h"
 
 namespace {
 
-constexpr int BarSteps = 1000;  // the bar's range
+using FormCommands::BarSteps;
 // At most, at the design's scale, in pixels: the whole, the rows, the button, the gaps.
 constexpr int Width = 300, RowHeight = 20, ButtonWidth = 75, ButtonHeight = 25, Gap = 4;
 

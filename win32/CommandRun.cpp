@@ -3,39 +3,18 @@
 #include <stdexcept>
 #include <utility>
 
-CommandRun::CommandRun(HWND window, Work work) : endedEvent_(CreateEventW(nullptr, TRUE, FALSE, nullptr)) {
-    if (!endedEvent_) throw std::runtime_error("A command can't be started");
-    auto run = [this, window, work = std::move(work)](std::stop_token stop) {
-        const FormCommands::Steps steps{.stop = std::move(stop),
-                                        .progress = [this](double share) { done_ = share; }};
-        try {
-            finish_ = work(steps);
-        } catch (...) {
-            error_ = std::current_exception();
-        }
-        SetEvent(endedEvent_);
-        PostMessageW(window, EndedMessage, 0, 0);
-    };
-    try {
-        thread_ = std::jthread(std::move(run));
-    } catch (...) {  // no thread to be had
-        CloseHandle(endedEvent_);
-        throw;
-    }
+CommandRun::EndedEvent::EndedEvent() : handle(CreateEventW(nullptr, TRUE, FALSE, nullptr)) {
+    if (!handle) throw std::runtime_error("A command can't be started");
 }
 
-CommandRun::~CommandRun() {
-    thread_.request_stop();
-    if (thread_.joinable()) thread_.join();
-    CloseHandle(endedEvent_);
-}
+CommandRun::EndedEvent::~EndedEvent() { CloseHandle(handle); }
+
+CommandRun::CommandRun(HWND window, Work work)
+    : thread_(std::move(work), [this, window] {
+          SetEvent(ended_.handle);
+          PostMessageW(window, EndedMessage, 0, 0);
+      }) {}
 
 bool CommandRun::WaitForEnd(DWORD milliseconds) const {
-    return WaitForSingleObject(endedEvent_, milliseconds) == WAIT_OBJECT_0;
-}
-
-CommandRun::Finish CommandRun::Result() {
-    if (thread_.joinable()) thread_.join();
-    if (error_) std::rethrow_exception(std::exchange(error_, nullptr));
-    return std::move(finish_);
+    return WaitForSingleObject(ended_.handle, milliseconds) == WAIT_OBJECT_0;
 }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "cipher/Wipe.h"
+#include "form/CommandThread.h"
 #include "form/FormCommands.h"
 #include "form/FormDesign.h"
 #include "form/FormTexts.h"
@@ -26,9 +27,8 @@ namespace {
 constexpr wchar_t ClassName[] = L"QuorvelForm1";
 constexpr int FirstControlId = 100;  // control ids: this plus the control's row in the design
 
-constexpr DWORD WaitedCommand = 100;          // ms: a command that ends this soon is simply waited for
-constexpr ULONGLONG ShowProgressAfter = 500;  // ms: a shorter command shows no progress
-constexpr UINT WatchEvery = 50;               // ms between looks at a running command
+constexpr DWORD WaitedCommand = 100;  // ms: a command that ends this soon is simply waited for
+using FormCommands::ShowProgressAfter, FormCommands::WatchEvery;
 constexpr UINT_PTR WatchTimer = 1;
 
 int IdOf(std::string_view name) {
@@ -433,14 +433,14 @@ void TForm1::RunCommand(const TMemo& read, TMemo& written, FormMessages::Command
         EndCommand();
     } else {
         SetBusy(true);
-        SetTimer(handle_, WatchTimer, WatchEvery, nullptr);
+        SetTimer(handle_, WatchTimer, UINT(WatchEvery), nullptr);
     }
 }
 
 void TForm1::WatchCommand() {
     if (!command_) return;
     try {
-        if (!progress_ && GetTickCount64() - commandStarted_ >= ShowProgressAfter)
+        if (!progress_ && GetTickCount64() - commandStarted_ >= ULONGLONG(ShowProgressAfter))
             progress_ = std::make_unique<CommandProgress>(handle_, commandBox_->Handle(), windowFont_, scale_,
                                                           working_, cancel_);
     } catch (...) {  // out of memory: the command goes on without its progress shown; Escape still stops it
