@@ -1,7 +1,8 @@
 // The real window, offscreen: from a click on encrypt or decrypt to the result set and painted,
 // for 1 MiB and 16 MiB of text (median of five runs); start-up to the window shown; working with a
 // 16 MiB hex line; resident memory after 1, 2 and 6 encrypt clicks on a 50 MB text; paste, encrypt,
-// decrypt and copy of one long line and of many short lines, each step's time and peak memory.
+// decrypt and copy of one long line and of many short lines, of Chinese and ASCII or of ASCII alone,
+// each step's time and peak memory.
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 #include <unistd.h>
@@ -192,9 +193,11 @@ bool Measure(benchmark::State& state, const std::string& name, double idleMegaby
 }
 
 // About the given size in bytes of code page 936 in 16-byte pieces of Chinese and ASCII
-// ("加密解密 text7" and CR LF): many short lines, or with ", " in place of the line breaks, one line.
-QString Pieces(std::int64_t ansiBytes, bool shortLines) {
-    const QString head = QStringLiteral("加密解密 text");  // 8 + 5 bytes
+// ("加密解密 text7" and CR LF), or of ASCII alone ("encrypts text7" and CR LF): many short lines, or
+// with ", " in place of the line breaks, one line.
+QString Pieces(std::int64_t ansiBytes, bool shortLines, bool asciiOnly) {
+    const QString head = asciiOnly ? QStringLiteral("encrypts text")   // 13 bytes
+                                   : QStringLiteral("加密解密 text");  // 8 + 5 bytes
     const QString tail = shortLines ? QStringLiteral("\r\n") : QStringLiteral(", ");
     QString text;
     text.reserve(ansiBytes / 16 * (head.size() + 1 + tail.size()));
@@ -209,9 +212,10 @@ QString Pieces(std::int64_t ansiBytes, bool shortLines) {
 // and the run marked as failed.
 void PasteEncryptDecrypt(benchmark::State& state) {
     const bool shortLines = state.range(1) != 0;
+    const bool asciiOnly = state.range(2) != 0;
     for (auto _ : state) {
         Window window;
-        QGuiApplication::clipboard()->setText(Pieces(state.range(0), shortLines));
+        QGuiApplication::clipboard()->setText(Pieces(state.range(0), shortLines, asciiOnly));
         const QString text = QGuiApplication::clipboard()->text();
         QCoreApplication::processEvents();
         malloc_trim(0);  // making the text: the heap it freed is not the window's
@@ -249,9 +253,10 @@ BENCHMARK(DecryptClick)
 BENCHMARK(StartUpToShown)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(HugeHexLine)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(RepeatedEncryptMemory)->Arg(50'000'000)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
-// Arguments: the text's size in code page 936 bytes; 1 for lines of 16 bytes, 0 for one line.
+// Arguments: the text's size in code page 936 bytes; 1 for lines of 16 bytes, 0 for one line; 1 for
+// ASCII alone (two bytes of UTF-16 a byte, the most a box's document holds), 0 for Chinese and ASCII.
 BENCHMARK(PasteEncryptDecrypt)
-    ->ArgsProduct({{MiB, 16 * MiB, 64 * MiB}, {0, 1}})
+    ->ArgsProduct({{MiB, 16 * MiB, 64 * MiB}, {0, 1}, {0, 1}})
     ->Iterations(1)
     ->Unit(benchmark::kSecond)
     ->UseRealTime();
